@@ -1,0 +1,62 @@
+#pragma once
+// What the console needs of a device: presenting the page, input events, a
+// clock and the speaker. The terminal device and the headless device of the
+// tests implement it.
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "console/text_page.h"
+
+namespace velmora {
+
+struct LocalTime {
+  int year = 1996, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+// One input event. A key carries its key result: one character, or
+// character 0 followed by the scan code.
+struct InputEvent {
+  enum class Kind { Key, MouseMove, MousePress } kind = Kind::Key;
+  std::string key;
+  int row = 1, column = 1;  // MouseMove and MousePress: the cell, 1-based page rows
+  int button = 0;           // MousePress: 0 left, 1 right
+};
+
+// The cell under a visible mouse pointer, shown with its colours inverted.
+struct PointerCell {
+  int row = 1, column = 1;
+};
+
+using Milliseconds = std::chrono::milliseconds;
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // Brings the terminal up to date with the page, only where it changed.
+  virtual void Present(const TextPage& page, std::optional<PointerCell> pointer) = 0;
+
+  // The next pending input event, or nothing. Never blocks.
+  virtual std::optional<InputEvent> PollEvent() = 0;
+
+  // Called when a poll found nothing: yields the CPU briefly (a few ms at
+  // most) so that busy polling loops do not burn a core.
+  virtual void Idle() = 0;
+
+  // Sleeps for the given time (animation pauses, the tone queue).
+  virtual void Sleep(Milliseconds duration) = 0;
+
+  // Monotonic time since an arbitrary start.
+  virtual Milliseconds Monotonic() = 0;
+  virtual LocalTime Now() = 0;
+
+  // Starts a tone and returns at once.
+  virtual void StartTone(int frequency, double ticks) = 0;
+
+  // Turns on mouse reporting; false where there is no mouse.
+  virtual bool EnableMouse() = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,105 @@
+#include "console/headless_device.h"
+
+#include <ctime>
+
+namespace velmora {
+
+namespace {
+constexpr Milliseconds kIdleStep(10);
+}
+
+HeadlessDevice::HeadlessDevice() {
+  base_time_ = LocalTime{1996, 3, 5, 9, 15, 41, 0};
+}
+
+void HeadlessDevice::Push(InputEvent event, Milliseconds delay) {
+  script_.push_back({std::move(event), delay});
+}
+
+void HeadlessDevice::Key(const std::string& key_result, Milliseconds delay) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::Key;
+  event.key = key_result;
+  Push(std::move(event), delay);
+}
+
+void HeadlessDevice::Type(const std::string& text) {
+  for (char c : text) Key(std::string(1, c));
+}
+
+void HeadlessDevice::Extended(int scan_code, Milliseconds delay) {
+  Key(std::string(1, '\0') + char(scan_code), delay);
+}
+
+void HeadlessDevice::MouseMove(int row, int column, Milliseconds delay) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::MouseMove;
+  event.row = row;
+  event.column = column;
+  Push(std::move(event), delay);
+}
+
+void HeadlessDevice::Click(int row, int column, int button, Milliseconds delay) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::MousePress;
+  event.row = row;
+  event.column = column;
+  event.button = button;
+  Push(std::move(event), delay);
+}
+
+void HeadlessDevice::SetTime(const LocalTime& time) {
+  base_time_ = time;
+  base_moment_ = now_;
+}
+
+void HeadlessDevice::Present(const TextPage&, std::optional<PointerCell> pointer) {
+  ++presents_;
+  last_pointer_ = pointer;
+}
+
+std::optional<InputEvent> HeadlessDevice::PollEvent() {
+  if (script_.empty()) return std::nullopt;
+  if (now_ < last_release_ + script_.front().delay) return std::nullopt;
+  last_release_ = now_;
+  idle_polls_ = 0;
+  InputEvent event = std::move(script_.front().event);
+  script_.pop_front();
+  return event;
+}
+
+void HeadlessDevice::Idle() {
+  now_ += kIdleStep;
+  if (script_.empty() && ++idle_polls_ > idle_limit_)
+    throw ScriptExhausted{"the program kept waiting for input after the script ended"};
+}
+
+void HeadlessDevice::Sleep(Milliseconds duration) { now_ += duration; }
+
+LocalTime HeadlessDevice::Now() {
+  std::tm tm{};
+  tm.tm_year = base_time_.year - 1900;
+  tm.tm_mon = base_time_.month - 1;
+  tm.tm_mday = base_time_.day;
+  tm.tm_hour = base_time_.hour;
+  tm.tm_min = base_time_.minute;
+  tm.tm_sec = base_time_.second;
+  long long hundredths = base_time_.hundredths + (now_ - base_moment_).count() / 10;
+  tm.tm_sec += int(hundredths / 100);
+  std::time_t seconds = timegm(&tm);
+  std::tm result{};
+  gmtime_r(&seconds, &result);
+  return LocalTime{result.tm_year + 1900, result.tm_mon + 1, result.tm_mday, result.tm_hour,
+                   result.tm_min, result.tm_sec, int(hundredths % 100)};
+}
+
+void HeadlessDevice::StartTone(int frequency, double ticks) {
+  tones_.push_back({frequency, ticks, now_});
+}
+
+bool HeadlessDevice::EnableMouse() {
+  mouse_enabled_ = mouse_present_;
+  return mouse_present_;
+}
+
+}  // namespace velmora

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/headless_device.h"
+
+namespace velmora {
+namespace {
+
+class ConsolePage : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallConsole(device); }
+  void TearDown() override { UninstallConsole(); }
+  HeadlessDevice device;
+  int status = -1;
+};
+
+TEST_F(ConsolePage, PrintAtWrapsAtColumn80AndLeavesCursorAndColours) {
+  SetColor(14, 1);
+  MoveCursor(7, 9);
+  PrintAt("ABCDEFGHIJ", 3, 75, 0x1E, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadCell(3, 75, 0), 'A');
+  EXPECT_EQ(ReadCell(3, 80, 0), 'F');
+  EXPECT_EQ(ReadCell(4, 1, 0), 'G');
+  EXPECT_EQ(ReadCell(4, 4, 0), 'J');
+  EXPECT_EQ(ReadCell(4, 4, 1), 0x1E);
+  EXPECT_EQ(ReadCell(4, 5, 0), ' ');
+  EXPECT_EQ(Page().cursor_row(), 7);
+  EXPECT_EQ(Page().cursor_column(), 9);
+  EXPECT_EQ(Page().current_attribute(), 0x1E);
+}
+
+TEST_F(ConsolePage, PrintAtNeverWritesPastTheLastCell) {
+  PrintAt("XYZ", 25, 79, 7, status);
+  EXPECT_EQ(ReadCell(25, 79, 0), 'X');
+  EXPECT_EQ(ReadCell(25, 80, 0), 'Y');
+  auto before = Page().cells();
+  PrintAt("", 5, 5, 0x4F, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Page().cells(), before);
+}
+
+TEST_F(ConsolePage, ClearScreenKeepsRow25) {
+  PrintAt("12:00", 25, 5, 15, status);
+  SetColor(7, 4);
+  ClearScreen();
+  EXPECT_EQ(ReadCell(25, 5, 0), '1');
+  EXPECT_EQ(ReadCell(25, 5, 1), 15);
+  EXPECT_EQ(ReadCell(24, 80, 1), 0x47);
+  EXPECT_EQ(Page().cursor_row(), 1);
+}
+
+TEST_F(ConsolePage, ReadCellOfCodeZeroAndOutsideThePage) {
+  PrintAt(std::string(1, '\0'), 2, 2, 7, status);
+  EXPECT_EQ(ReadCell(2, 2, 0), 32);
+  for (auto [row, column] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
+    try {
+      ReadCell(row, column, 0);
+      ADD_FAILURE() << row << "," << column;
+    } catch (const RuntimeFailure& failure) {
+      EXPECT_EQ(failure.number(), 5);
+      EXPECT_EQ(failure.text(), "Illegal function call");
+    }
+  }
+}
+
+TEST_F(ConsolePage, TimeTextRoundsHundredthsUp) {
+  struct Case {
+    LocalTime time;
+    const char* expected;
+  } cases[] = {
+      {{1996, 3, 5, 9, 15, 41, 60}, "09:15:42"},
+      {{1996, 3, 5, 9, 15, 41, 49}, "09:15:41"},
+      {{1996, 3, 5, 9, 59, 59, 50}, "10:00:00"},
+      {{1996, 3, 5, 23, 59, 59, 50}, "24:00:00"},
+  };
+  for (const Case& c : cases) {
+    device.SetTime(c.time);
+    EXPECT_EQ(TimeText(), c.expected);
+  }
+  EXPECT_EQ(DateText(), "03-05-1996");
+}
+
+TEST_F(ConsolePage, TonesQueueBehindEachOther) {
+  Tone(1000, 1);
+  Tone(1500, 2);
+  Tone(500, 1);
+  ASSERT_EQ(device.tones().size(), 3u);
+  EXPECT_EQ(device.tones()[0].start.count(), 0);
+  EXPECT_EQ(device.tones()[1].start.count(), 55);
+  EXPECT_EQ(device.tones()[2].start.count(), 55 + 110);
+  EXPECT_EQ(device.Monotonic().count(), 165);  // the caller waited for the first two only
+}
+
+}  // namespace
+}  // namespace velmora

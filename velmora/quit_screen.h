@@ -1,0 +1,5 @@
+#pragma once
+namespace velmora {
+// The thank-you banner with its light sweep, until a key is pressed.
+void QuitScreen();
+}  // namespace velmora
