@@ -3,17 +3,17 @@
 namespace velmora {
 
 namespace {
-std::string Describe(int number, const std::string& text, const std::string& file) {
+std::string Describe(int number, const std::string& text, const std::string& where) {
   std::string message = text + " (" + std::to_string(number) + ")";
-  if (!file.empty()) message += " " + file;
+  if (!where.empty()) message += " " + where;
   return message;
 }
 }  // namespace
 
-RuntimeFailure::RuntimeFailure(int number, std::string text, std::string file)
-    : std::runtime_error(Describe(number, text, file)),
+RuntimeFailure::RuntimeFailure(int number, std::string text, std::string where)
+    : std::runtime_error(Describe(number, text, where)),
       number_(number),
       text_(std::move(text)),
-      file_(std::move(file)) {}
+      where_(std::move(where)) {}
 
 }  // namespace velmora

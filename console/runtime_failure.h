@@ -1,7 +1,8 @@
 #pragma once
 // A run-time failure of the program: a number and a text in the manner of the
 // run-time errors of the original language ("Illegal function call", 5), and
-// the name of the file involved, if any. The main program owns the handlers.
+// where it happened, if that names a file ("writing Smith.APP"). The main
+// program owns the handlers.
 #include <stdexcept>
 #include <string>
 
@@ -21,15 +22,15 @@ enum FailureNumber {
 
 class RuntimeFailure : public std::runtime_error {
  public:
-  RuntimeFailure(int number, std::string text, std::string file = {});
+  RuntimeFailure(int number, std::string text, std::string where = {});
   int number() const { return number_; }
   const std::string& text() const { return text_; }
-  const std::string& file() const { return file_; }
+  const std::string& where() const { return where_; }
 
  private:
   int number_;
   std::string text_;
-  std::string file_;
+  std::string where_;
 };
 
 // Ends the program with an exit status by unwinding to main. Not a failure:
