@@ -1,7 +1,26 @@
 #pragma once
+#include <string>
+#include <string_view>
+
+#include "velmora/application.h"
+
 namespace velmora {
+
 // Builds the nodelist line into field 36 and writes the application file
 // (first 8 characters of LastName + ".APP"). Raises RuntimeFailure on any
 // failure, leaving an existing file as it was.
 void SaveApplication();
+
+// The speed rule (a speed above 9600 becomes "9600" in field 22), then the
+// nodelist line into field 36.
+void BuildNodelistLine(ApplicationRecord& record);
+
+// The file's bytes: field 36, then fields 1-35, each without trailing blanks
+// and ended by CR LF.
+std::string ApplicationFileText(const ApplicationRecord& record);
+
+// The first 8 characters of the last name + ".APP", unchanged. Raises
+// RuntimeFailure "Bad file name" when they hold "/" or NUL, or are empty.
+std::string ApplicationFileName(std::string_view last_name);
+
 }  // namespace velmora

@@ -1,0 +1,133 @@
+#include "velmora/file_replace.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace velmora {
+
+namespace {
+
+// A file-size limit must show as EFBIG from write, not end the program.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &previous_);
+  }
+  ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &previous_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// A hidden name ending in ".tmp", so it never collides with an .APP file;
+// the process id and a counter keep it apart from leftovers of other runs.
+int CreateTemporary(std::string& temporary) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = ".velmora-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(size_t(written));
+  }
+  return true;
+}
+
+int SyncRetrying(int fd) {
+  int result;
+  do result = fsync(fd);
+  while (result != 0 && errno == EINTR);
+  return result;
+}
+
+// Makes the rename itself durable. A directory that cannot be opened or
+// does not support syncing is left as it is; a failing sync is a failure.
+int SyncCurrentDirectory() {
+  int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  int result = SyncRetrying(fd);
+  int err = errno;
+  close(fd);
+  if (result != 0 && err == EINVAL) return 0;
+  errno = err;
+  return result;
+}
+
+}  // namespace
+
+std::string FilePlace(std::string_view verb, std::string_view name) {
+  std::string place(verb);
+  place += ' ';
+  for (char c : name) place += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
+  return place;
+}
+
+RuntimeFailure FileFailure(int err, const std::string& where) {
+  switch (err) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return RuntimeFailure(kDiskFull, "Disk full", where);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return RuntimeFailure(kPermissionDenied, "Permission denied", where);
+    case EISDIR:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case ENOENT:
+    case EEXIST:
+    case EBUSY:
+    case ETXTBSY:
+    case EXDEV:
+    case ENOTEMPTY:
+    case EINVAL:
+      return RuntimeFailure(kPathFileAccessError, "Path/File access error", where);
+    default:
+      return RuntimeFailure(kDeviceIoError, "Device I/O error", where);
+  }
+}
+
+void ReplaceFile(const std::string& name, std::string_view bytes) {
+  const std::string where = FilePlace("writing", name);
+  FileSizeSignalIgnored file_size_signal_ignored;
+  std::string temporary;
+  int fd = CreateTemporary(temporary);
+  if (fd < 0) throw FileFailure(errno, where);
+  auto fail = [&](int err, bool still_open) {
+    if (still_open) close(fd);
+    unlink(temporary.c_str());
+    throw FileFailure(err, where);
+  };
+  if (!WriteAll(fd, bytes)) fail(errno, true);
+  if (SyncRetrying(fd) != 0) fail(errno, true);
+  if (close(fd) != 0) fail(errno, false);
+  if (std::rename(temporary.c_str(), name.c_str()) != 0) fail(errno, false);
+  if (SyncCurrentDirectory() != 0) throw FileFailure(errno, where);
+}
+
+}  // namespace velmora

@@ -1,0 +1,23 @@
+#pragma once
+// Writing a file in the current directory so that it is either the complete
+// new file or left exactly as it was.
+#include <string>
+#include <string_view>
+
+#include "console/runtime_failure.h"
+
+namespace velmora {
+
+// Writes bytes to a temporary file beside name, flushes it to disk and renames
+// it over name (a symbolic link of that name is replaced, not followed). On
+// any failure the temporary file is removed and RuntimeFailure is raised with
+// where "writing <name>"; an existing file stays as it was.
+void ReplaceFile(const std::string& name, std::string_view bytes);
+
+// The run-time failure for a failed file operation with errno err.
+RuntimeFailure FileFailure(int err, const std::string& where);
+
+// where for a file: the verb and the name, control bytes shown as "?".
+std::string FilePlace(std::string_view verb, std::string_view name);
+
+}  // namespace velmora
