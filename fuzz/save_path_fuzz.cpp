@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/runtime_failure.h"
 #include "velmora/application.h"
 #include "velmora/save_application.h"
 
