@@ -1,0 +1,115 @@
+#include "console/cp437.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+// Codes 0-31 (0 shown as a blank) and 127-255; 32-126 are ASCII.
+constexpr char16_t kLow[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+
+constexpr char16_t kHigh[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// Stand-ins for codes 0-31 and 127-255, in the same order as the tables.
+constexpr char kLowAscii[] = " oo****.#o#mfdd*><|!PS_|^v><L-^v";
+constexpr char kHighAscii[] =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--%%!<>"
+    ":%#|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#####"
+    "aBGpEsutOOOd8oen"
+    "=+><()/~o..vn2# ";
+
+static_assert(sizeof kLowAscii == 33 && sizeof kHighAscii == 129);
+
+// Characters that are not the glyph of a code but read as one.
+constexpr std::pair<char32_t, unsigned char> kLookAlikes[] = {
+    {0x03B2, 225}, {0x03BC, 230}, {0x2126, 234}, {0x2211, 228},
+    {0x2205, 237}, {0x03D5, 237}, {0x2208, 238}, {0x220A, 238},
+};
+
+using ReverseTable = std::array<std::pair<char32_t, unsigned char>, 255 + std::size(kLookAlikes)>;
+
+ReverseTable BuildReverseTable() {
+  ReverseTable table{};
+  size_t n = 0;
+  for (int code = 1; code < 256; ++code) table[n++] = {Cp437ToUnicode(code), static_cast<unsigned char>(code)};
+  for (const auto& entry : kLookAlikes) table[n++] = entry;
+  std::stable_sort(table.begin(), table.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return table;
+}
+
+}  // namespace
+
+char32_t Cp437ToUnicode(unsigned char code) {
+  if (code < 32) return kLow[code];
+  if (code < 127) return code;
+  if (code == 127) return 0x2302;
+  return kHigh[code - 128];
+}
+
+char Cp437AsciiStandIn(unsigned char code) {
+  if (code < 32) return kLowAscii[code];
+  if (code < 127) return char(code);
+  if (code == 127) return '^';
+  return kHighAscii[code - 128];
+}
+
+std::optional<unsigned char> UnicodeToCp437(char32_t character) {
+  static const ReverseTable table = BuildReverseTable();
+  auto it = std::lower_bound(table.begin(), table.end(), character,
+                             [](const auto& entry, char32_t c) { return entry.first < c; });
+  if (it == table.end() || it->first != character) return std::nullopt;
+  return it->second;
+}
+
+std::string Utf8Encode(char32_t c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  std::string out;
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace velmora

@@ -1,0 +1,49 @@
+#include "console/pc_colors.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr Rgb kVga[16] = {
+    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
+    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
+    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
+};
+
+constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+int DistanceSquared(Rgb a, Rgb b) {
+  int r = a.red - b.red, g = a.green - b.green, bl = a.blue - b.blue;
+  return r * r + g * g + bl * bl;
+}
+
+}  // namespace
+
+Rgb VgaColor(int pc_color) { return kVga[pc_color & 15]; }
+
+Rgb Xterm256Color(int index) {
+  if (index < 16) return kVga[AnsiForPcColor(index)];  // the usual theme-free guess
+  if (index < 232) {
+    int n = index - 16;
+    return {kCubeLevels[n / 36], kCubeLevels[n / 6 % 6], kCubeLevels[n % 6]};
+  }
+  int grey = 8 + 10 * (index - 232);
+  return {grey, grey, grey};
+}
+
+int Xterm256ForPcColor(int pc_color) {
+  Rgb target = VgaColor(pc_color);
+  int best = 16;
+  for (int index = 16; index < 256; ++index)
+    if (DistanceSquared(Xterm256Color(index), target) < DistanceSquared(Xterm256Color(best), target))
+      best = index;
+  return best;
+}
+
+int AnsiForPcColor(int pc_color) {
+  int c = pc_color & 15;
+  return (c & 8) | (c & 2) | ((c & 1) << 2) | ((c & 4) >> 2);
+}
+
+}  // namespace velmora
