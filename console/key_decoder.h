@@ -1,0 +1,62 @@
+#pragma once
+// Turns the bytes a terminal sends into input events: key results as the PC
+// keyboard gives them (one character, or character 0 and the scan code) and
+// SGR mouse reports. Pure: the terminal's own key strings come in as data and
+// time comes in as Flush() calls, so it can be tested without a terminal.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/device.h"
+
+namespace velmora {
+
+namespace scan {
+constexpr int kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77,
+              kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83, kF11 = 133,
+              kF12 = 134;
+}
+
+// The terminal's key strings from its terminfo entry, and the key result
+// each stands for ("\x08" for its Backspace string, "\0H" for its Up...).
+using TerminalKeys = std::vector<std::pair<std::string, std::string>>;
+
+class KeyDecoder {
+ public:
+  // utf8: the terminal sends UTF-8; otherwise bytes above 127 are Latin-1.
+  explicit KeyDecoder(bool utf8 = true, TerminalKeys terminal_keys = {});
+
+  // Decodes the bytes, appending every complete event. The start of an
+  // escape sequence or of a UTF-8 character stays pending for the next call.
+  void Feed(std::string_view bytes, std::vector<InputEvent>& events);
+
+  // The escape delay has passed with nothing more: a pending lone Esc
+  // becomes the Esc key, a pending incomplete sequence is dropped.
+  void Flush(std::vector<InputEvent>& events);
+
+  bool Pending() const { return !pending_.empty() || skipping_; }
+
+  // Longest incomplete sequence kept; a longer one is skipped to its end.
+  static constexpr size_t kMaxPending = 32;
+
+ private:
+  enum class Step { NeedMore, Done };
+  struct Result {
+    Step step;
+    size_t consumed = 0;
+  };
+  void Push(unsigned char byte, std::vector<InputEvent>& events);
+  Result Decode(std::string_view buffer, std::vector<InputEvent>& events) const;
+  Result DecodeEscape(std::string_view buffer, std::vector<InputEvent>& events) const;
+  Result DecodeUtf8(std::string_view buffer, std::vector<InputEvent>& events) const;
+  // A terminfo key string: Done on a whole match, NeedMore on a prefix.
+  bool MatchTerminalKey(std::string_view buffer, std::vector<InputEvent>& events, Result& result) const;
+
+  bool utf8_;
+  TerminalKeys terminal_keys_;
+  std::string pending_;
+  bool skipping_ = false;  // inside an overlong control sequence
+};
+
+}  // namespace velmora

@@ -1,0 +1,156 @@
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+std::string Describe(const std::vector<InputEvent>& events) {
+  std::string text;
+  for (const InputEvent& e : events) {
+    if (!text.empty()) text += ' ';
+    if (e.kind == InputEvent::Kind::Key) {
+      text += "key(";
+      for (size_t i = 0; i < e.key.size(); ++i)
+        text += (i ? "," : "") + std::to_string(static_cast<unsigned char>(e.key[i]));
+      text += ")";
+    } else {
+      text += e.kind == InputEvent::Kind::MouseMove ? "move(" : "press(";
+      text += std::to_string(e.row) + "," + std::to_string(e.column);
+      if (e.kind == InputEvent::Kind::MousePress) text += "," + std::to_string(e.button);
+      text += ")";
+    }
+  }
+  return text;
+}
+
+std::string Key(int code) { return "key(" + std::to_string(code) + ")"; }
+std::string Ext(int scan) { return "key(0," + std::to_string(scan) + ")"; }
+
+struct Case {
+  const char* name;
+  std::vector<std::string> chunks;  // separate reads, no delay between them
+  std::string expected;
+};
+
+// A VT52-style Up and Down from the terminal's own key strings.
+TerminalKeys Vt52Keys() { return {{"\x1b" "A", std::string("\0H", 2)}, {"\x1b" "B", std::string("\0P", 2)}}; }
+
+std::vector<Case> Cases() {
+  std::string up = Ext(72), down = Ext(80), left = Ext(75), right = Ext(77);
+  return {
+      {"printable ascii", {"Az~ 7"}, "key(65) key(122) key(126) key(32) key(55)"},
+      {"enter as cr or lf", {"\r\n"}, Key(13) + " " + Key(13)},
+      {"backspace as del or ctrl h", {"\x7f\x08"}, Key(8) + " " + Key(8)},
+      {"ctrl letters and tab", {std::string("\x01\x1a\t\0", 4)}, "key(1) key(26) key(9)"},
+      {"csi arrows", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, up + " " + down + " " + right + " " + left},
+      {"ss3 arrows", {"\x1bOA\x1bOB\x1bOC\x1bOD"}, up + " " + down + " " + right + " " + left},
+      {"modified arrows ignore the modifier", {"\x1b[1;5A\x1b[1;2D\x1bO5B"}, up + " " + left + " " + down},
+      {"rxvt shifted and ctrl arrows", {"\x1b[a\x1bOd"}, up + " " + left},
+      {"home and end in every form",
+       {"\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~"},
+       Ext(71) + " " + Ext(79) + " " + Ext(71) + " " + Ext(79) + " " + Ext(71) + " " + Ext(79) + " " + Ext(71) +
+           " " + Ext(79)},
+      {"page keys, insert, delete", {"\x1b[5~\x1b[6~\x1b[2~\x1b[3~\x1b[5;5~"},
+       Ext(73) + " " + Ext(81) + " " + Ext(82) + " " + Ext(83) + " " + Ext(73)},
+      {"rxvt shift and ctrl endings", {"\x1b[3$\x1b[5^\x1b[2@"}, Ext(83) + " " + Ext(73) + " " + Ext(82)},
+      {"f1 to f4 as ss3, csi and vt220", {"\x1bOP\x1bOS\x1b[1;2Q\x1b[11~\x1b[14~"},
+       Ext(59) + " " + Ext(62) + " " + Ext(60) + " " + Ext(59) + " " + Ext(62)},
+      {"f5 to f12", {"\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~"},
+       Ext(63) + " " + Ext(64) + " " + Ext(68) + " " + Ext(133) + " " + Ext(134)},
+      {"linux console f1 and f5", {"\x1b[[A\x1b[[E"}, Ext(59) + " " + Ext(63)},
+      {"keypad enter and digits", {"\x1bOM\x1bOq"}, Key(13) + " " + Key('1')},
+      {"sequence split across reads", {"\x1b", "[", "A"}, up},
+      {"split after the parameters", {"\x1b[1;5", "D", "x"}, left + " " + Key('x')},
+      {"esc esc is esc then a sequence", {"\x1b\x1b[B"}, Key(27) + " " + down},
+      {"esc before a control key", {"\x1b\r"}, Key(27) + " " + Key(13)},
+      {"alt letter dropped", {"\x1bxq"}, Key('q')},
+      {"unknown sequences dropped whole", {"\x1b[200~\x1b[?1;2c\x1b[I\x1bOz\x1b[27;5;13~\x1b[Zk"}, Key('k')},
+      {"broken-off sequence gives way to the next byte", {"\x1b[1\x01"}, Key(1)},
+      {"overlong sequence skipped to its end", {"\x1b[" + std::string(100, '1') + "~q"}, Key('q')},
+      {"utf-8 with a code page glyph", {"\xc3\xa9\xe2\x94\x82\xe2\x96\x91\xc3\x9f"},
+       "key(130) key(179) key(176) key(225)"},
+      {"utf-8 look-alike", {"\xce\xb2"}, Key(225)},
+      {"utf-8 split across reads", {"\xe2", "\x94", "\x82"}, Key(179)},
+      {"utf-8 without a glyph dropped", {"\xe2\x82\xac\xf0\x9f\x98\x80z"}, Key('z')},
+      {"utf-8 glyphs of control codes dropped", {"\xe2\x98\xba\xe2\x86\x90\xe2\x99\xaay"}, Key('y')},
+      {"invalid utf-8 dropped", {"\xff\xc0\xaf\xe2\x94" "a"}, Key('a')},
+      {"sgr mouse presses", {"\x1b[<0;10;5M\x1b[<2;11;6M"}, "press(5,10,0) press(6,11,1)"},
+      {"sgr release, motion, middle", {"\x1b[<0;10;5m\x1b[<35;80;25M\x1b[<1;3;4M"}, "move(5,10) move(25,80) move(4,3)"},
+      {"sgr wheel dropped", {"\x1b[<64;3;3M\x1b[<65;3;3M"}, ""},
+      {"sgr mouse split across reads", {"\x1b[<0;1", "2;7", "M"}, "press(7,12,0)"},
+      {"x10 mouse report", {"\x1b[M !!\x1b[M#%&"}, "press(1,1,0) move(6,5)"},
+  };
+}
+
+TEST(KeyDecoder, TranslatesTerminalInput) {
+  for (const Case& c : Cases()) {
+    KeyDecoder decoder;
+    std::vector<InputEvent> events;
+    for (const std::string& chunk : c.chunks) decoder.Feed(chunk, events);
+    EXPECT_EQ(Describe(events), c.expected) << c.name;
+    EXPECT_FALSE(decoder.Pending()) << c.name;
+  }
+}
+
+TEST(KeyDecoder, AnySplitOfTheInputGivesTheSameEvents) {
+  for (const Case& c : Cases()) {
+    std::string all;
+    for (const std::string& chunk : c.chunks) all += chunk;
+    KeyDecoder decoder;
+    std::vector<InputEvent> events;
+    for (char byte : all) decoder.Feed(std::string_view(&byte, 1), events);
+    EXPECT_EQ(Describe(events), c.expected) << c.name;
+  }
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheEscapeDelay) {
+  KeyDecoder decoder;
+  std::vector<InputEvent> events;
+  decoder.Feed("\x1b", events);
+  EXPECT_EQ(Describe(events), "");
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Flush(events);
+  EXPECT_EQ(Describe(events), Key(27));
+  EXPECT_FALSE(decoder.Pending());
+}
+
+TEST(KeyDecoder, IncompleteSequenceAtTheDelayIsDroppedNotEsc) {
+  for (std::string start : {"\x1b[", "\x1b[1;5", "\x1bO", "\x1b[<0;10", "\xe2\x94"}) {
+    KeyDecoder decoder;
+    std::vector<InputEvent> events;
+    decoder.Feed(start, events);
+    EXPECT_TRUE(decoder.Pending());
+    decoder.Flush(events);
+    decoder.Feed("A", events);
+    EXPECT_EQ(Describe(events), Key('A')) << start;
+  }
+}
+
+TEST(KeyDecoder, TerminalKeyStringsComeFirst) {
+  KeyDecoder decoder(true, Vt52Keys());
+  std::vector<InputEvent> events;
+  decoder.Feed("\x1b" "A\x1b", events);
+  decoder.Feed("B\x1b[C", events);
+  EXPECT_EQ(Describe(events), Ext(72) + " " + Ext(80) + " " + Ext(77));
+}
+
+TEST(KeyDecoder, Latin1InputOutsideUtf8) {
+  KeyDecoder decoder(false);
+  std::vector<InputEvent> events;
+  decoder.Feed("\xe9\xb0\x85", events);
+  EXPECT_EQ(Describe(events), Key(130) + " " + Key(248));
+}
+
+TEST(KeyDecoder, EndlessSequenceKeepsNoMoreThanTheLimit) {
+  KeyDecoder decoder;
+  std::vector<InputEvent> events;
+  decoder.Feed("\x1b[<", events);
+  for (int i = 0; i < 100000; ++i) decoder.Feed("1;", events);
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Feed("M\x1b[B", events);
+  EXPECT_EQ(Describe(events), Ext(80));
+}
+
+}  // namespace
+}  // namespace velmora
