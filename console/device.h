@@ -31,6 +31,16 @@ struct PointerCell {
 
 using Milliseconds = std::chrono::milliseconds;
 
+// Thrown by a device whose terminal is gone (signal 0: hang-up, end of file,
+// I/O error) or that got a signal ending the program (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT). Not a std::exception, so no failure handler of the
+// program catches it: main does, destroys the device (which restores the
+// terminal) and exits with 128 + signal, or 1 for a terminal that is gone.
+struct DeviceEnded {
+  int signal = 0;
+  std::string reason;
+};
+
 class Device {
  public:
   virtual ~Device() = default;
