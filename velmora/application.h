@@ -30,6 +30,7 @@ struct FieldSpec {
   const char* help;     // "" when the field has none
   Conversion conversion;
   const char* flag_text;  // fields 23-32: stored after a Y answer; "" otherwise
+  const char* mask;       // shown at the start of the field's bar; "" when none
 };
 
 // Field n (1-35).
