@@ -1,0 +1,72 @@
+// Feeds terminal input to the key decoder, whole and cut into pieces, and
+// checks that every event is a well-formed key result or mouse event and that
+// where the bytes are cut never changes what comes out.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/key_decoder.h"
+
+namespace {
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "key decoder: %s\n", what);
+    std::abort();
+  }
+}
+
+std::string Describe(const std::vector<velmora::InputEvent>& events) {
+  std::string text;
+  for (const auto& event : events) {
+    text += char('0' + int(event.kind));
+    text += event.key;
+    text += std::to_string(event.row) + "," + std::to_string(event.column) + "," +
+            std::to_string(event.button) + ";";
+  }
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+  using velmora::InputEvent;
+  if (size < 1) return 0;
+  bool utf8 = data[0] & 1;
+  unsigned cut_seed = data[0] >> 1;
+  std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  velmora::TerminalKeys keys = {{"\x7f", "\x08"}, {"\x1bOA", std::string("\0H", 2)}};
+
+  velmora::KeyDecoder whole(utf8, keys);
+  std::vector<InputEvent> whole_events;
+  whole.Feed(bytes, whole_events);
+  whole.Flush(whole_events);
+  Check(!whole.Pending(), "nothing pending after a flush");
+
+  velmora::KeyDecoder pieces(utf8, keys);
+  std::vector<InputEvent> piece_events;
+  size_t at = 0;
+  unsigned step = cut_seed;
+  while (at < bytes.size()) {
+    size_t length = 1 + (step % 7);
+    step = step * 31 + 7;
+    pieces.Feed(bytes.substr(at, length), piece_events);
+    at += length;
+  }
+  pieces.Flush(piece_events);
+  Check(Describe(whole_events) == Describe(piece_events), "cutting the bytes changes the events");
+
+  for (const InputEvent& event : whole_events) {
+    if (event.kind == InputEvent::Kind::Key) {
+      Check(event.key.size() == 1 || event.key.size() == 2, "a key result has 1 or 2 characters");
+      if (event.key.size() == 1) Check(event.key[0] != '\0', "a one-character key is not 0");
+      if (event.key.size() == 2) Check(event.key[0] == '\0', "an extended key starts with 0");
+    } else {
+      Check(event.row >= 1 && event.column >= 1, "mouse cells are 1-based");
+      Check(event.button == 0 || event.button == 1, "left or right button");
+    }
+  }
+  return 0;
+}
