@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "console/runtime_failure.h"
+#include "tests/unit/program_harness.h"
+#include "velmora/network_info.h"
+
+namespace velmora {
+namespace {
+
+std::string Padded(std::string line) {
+  line.resize(56, ' ');
+  return line;
+}
+
+TEST(NetworkInfoLines, LineEndsEndOfTextAndControlCharacters) {
+  using Lines = std::vector<std::string>;
+  const std::string zero(1, '\0');
+  struct Case {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"\x1A", {}},
+      {"\x1A" "after the end\r\n", {}},
+      {"one", {"one"}},
+      {"one\r\n", {"one"}},
+      {"one\r\ntwo", {"one", "two"}},
+      {"one\ntwo\n", {"one", "two"}},
+      {"\r\n\r\n", {"", ""}},
+      {"\n", {""}},
+      {"a\rb\r\n", {"a\rb"}},
+      {"a\r", {"a\r"}},
+      {"a\r\r\n", {"a\r"}},
+      {"a\r\x1A", {"a\r"}},
+      {"one\r\n\x1A\r\nhidden", {"one"}},
+      {"one\x1Ahidden", {"one"}},
+      {"\ttab\x01\x7F" + zero + "\xDB\xFF", {"\ttab\x01\x7F" + zero + "\xDB\xFF"}},
+  };
+  for (const Case& c : cases) {
+    Lines expected;
+    for (const std::string& line : c.lines) expected.push_back(Padded(line));
+    EXPECT_EQ(NetworkInfoLines(c.bytes), expected) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(NetworkInfoLines, LinesAreCutOrPaddedTo56) {
+  std::string long_line;
+  for (int i = 0; i < 100; ++i) long_line += char('A' + i % 26);
+  auto lines = NetworkInfoLines(long_line + "\r\nshort\r\n" + std::string(56, 'x') + "\r\n");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], long_line.substr(0, 56));
+  EXPECT_EQ(lines[1], "short" + std::string(51, ' '));
+  EXPECT_EQ(lines[2], std::string(56, 'x'));
+}
+
+TEST(NetworkInfoLines, AtMost1170Lines) {
+  EXPECT_EQ(NetworkInfoLines(NumberedLines(1170)).size(), 1170u);
+  auto lines = NetworkInfoLines(NumberedLines(2000));
+  ASSERT_EQ(lines.size(), 1170u);
+  EXPECT_EQ(lines.back(), Padded("Line 1170"));
+  EXPECT_EQ(NetworkInfoLines(NumberedLines(1170) + "one more").size(), 1170u);
+}
+
+std::optional<RuntimeFailure> ReadFailure() {
+  try {
+    ReadNetworkInfo();
+  } catch (const RuntimeFailure& failure) {
+    return failure;
+  }
+  return std::nullopt;
+}
+
+class NetworkInfoFile : public ::testing::Test {
+ protected:
+  ScratchDirectory directory;
+};
+
+TEST_F(NetworkInfoFile, ExactNameFirstThenAnyCase) {
+  WriteFile("network.inf", "lower case\r\n");
+  EXPECT_EQ(ReadNetworkInfo(), std::vector<std::string>{Padded("lower case")});
+  WriteFile("NETWORK.INF", "exact\r\n");
+  EXPECT_EQ(ReadNetworkInfo(), std::vector<std::string>{Padded("exact")});
+  fs::remove("NETWORK.INF");
+  fs::remove("network.inf");
+  WriteFile("Network.Inf", "mixed\r\n");
+  EXPECT_EQ(ReadNetworkInfo(), std::vector<std::string>{Padded("mixed")});
+  WriteFile("NETWORK.IN", "not this one\r\n");
+  EXPECT_EQ(ReadNetworkInfo(), std::vector<std::string>{Padded("mixed")});
+}
+
+TEST_F(NetworkInfoFile, MissingFileIsFileNotFound) {
+  WriteFile("NETWORK.INFO", "a longer name\r\n");
+  auto failure = ReadFailure();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), kFileNotFound);
+  EXPECT_EQ(failure->where(), "reading NETWORK.INF");
+}
+
+TEST_F(NetworkInfoFile, WhatIsNoRegularFileIsRefusedBeforeOpeningAndLeftAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::function<bool()> unchanged;
+  } cases[] = {
+      {"directory", [] { fs::create_directory("NETWORK.INF"); },
+       [] { return fs::is_directory("NETWORK.INF") && fs::is_empty("NETWORK.INF"); }},
+      // Opening a FIFO with no writer for reading would block.
+      {"fifo", [] { ASSERT_EQ(mkfifo("NETWORK.INF", 0644), 0); },
+       [] { return fs::is_fifo("NETWORK.INF"); }},
+      {"device", [] { fs::create_symlink("/dev/zero", "network.inf"); },
+       [] { return fs::read_symlink("network.inf") == "/dev/zero"; }},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    auto failure = ReadFailure();
+    ASSERT_TRUE(failure) << c.name;
+    EXPECT_EQ(failure->number(), kPathFileAccessError) << c.name;
+    EXPECT_TRUE(failure->where() == "reading NETWORK.INF" || failure->where() == "reading network.inf")
+        << c.name << ": " << failure->where();
+    EXPECT_TRUE(c.unchanged()) << c.name;
+    fs::remove_all(fs::path(failure->where().substr(8)));
+  }
+}
+
+TEST_F(NetworkInfoFile, FileWithoutReadPermissionIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  WriteFile("NETWORK.INF", "secret\r\n");
+  fs::permissions("NETWORK.INF", fs::perms::none);
+  auto failure = ReadFailure();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), kPermissionDenied);
+  EXPECT_EQ(failure->where(), "reading NETWORK.INF");
+}
+
+TEST_F(NetworkInfoFile, AHugeFileIsReadOnlyAsFarAsTheBound) {
+  // A sparse file of 1 TiB: reading it all would neither end soon nor fit
+  // in memory. Its first line is all that shows.
+  WriteFile("NETWORK.INF", "huge\r\n");
+  std::error_code error;
+  fs::resize_file("NETWORK.INF", std::uintmax_t(1) << 40, error);
+  if (error) GTEST_SKIP() << "no sparse files here: " << error.message();
+  auto lines = ReadNetworkInfo();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], Padded("huge"));
+  EXPECT_EQ(lines[1], std::string(56, '\0'));
+  EXPECT_EQ(fs::file_size("NETWORK.INF"), std::uintmax_t(1) << 40);
+}
+
+TEST_F(NetworkInfoFile, RepairCreatesTheNoticeButNeverReplacesAName) {
+  CreateNetworkInfo();
+  EXPECT_EQ(ReadFile("NETWORK.INF"), "No NETWORK.INF file supplied!\r\n");
+  WriteFile("NETWORK.INF", "the network's own text\r\n");
+  EXPECT_THROW(CreateNetworkInfo(), RuntimeFailure);
+  EXPECT_EQ(ReadFile("NETWORK.INF"), "the network's own text\r\n");
+
+  // A dangling link is not followed to create its target.
+  fs::remove("NETWORK.INF");
+  fs::create_symlink("elsewhere.txt", "NETWORK.INF");
+  try {
+    CreateNetworkInfo();
+    ADD_FAILURE() << "created through a link";
+  } catch (const RuntimeFailure& failure) {
+    EXPECT_EQ(failure.where(), "writing NETWORK.INF");
+  }
+  EXPECT_FALSE(fs::exists("elsewhere.txt"));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,79 @@
+#pragma once
+// Running the program's screens on the headless device in a scratch
+// directory, and reading back the pages it showed.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/unit/list_harness.h"
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+// Each test runs in an empty directory of its own, removed afterwards.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() : original_(fs::current_path()) {
+    std::string pattern = (fs::temp_directory_path() / "velmora-shell-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    fs::current_path(path_);
+  }
+  ~ScratchDirectory() {
+    fs::current_path(original_);
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path original_;
+  fs::path path_;
+};
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+inline void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// n lines "Line 1" ... "Line n", each ended by CR LF.
+inline std::string NumberedLines(int n) {
+  std::string text;
+  for (int k = 1; k <= n; ++k) text += "Line " + std::to_string(k) + "\r\n";
+  return text;
+}
+
+inline int AttributeOf(const ScreenBlock& page, int row, int column) {
+  return CellAttribute(page[(row - 1) * kColumns + column - 1]);
+}
+
+// True when every cell of the row's columns shows a blank in the attribute.
+inline bool BlankRun(const ScreenBlock& page, int row, int column, int length, int attribute) {
+  for (int c = column; c < column + length; ++c) {
+    Cell cell = page[(row - 1) * kColumns + c - 1];
+    if (CellCode(cell) != ' ' || CellAttribute(cell) != attribute) return false;
+  }
+  return true;
+}
+
+// Keys handed over one at a time, each after the program has polled again.
+inline void Press(HeadlessDevice& device, const std::string& key, int times = 1) {
+  for (int i = 0; i < times; ++i) device.Key(key, kStep);
+}
+
+}  // namespace velmora
