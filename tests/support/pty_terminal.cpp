@@ -345,7 +345,7 @@ bool PtyTerminal::WaitForQuiet(Milliseconds quiet, Milliseconds timeout) {
 ScreenCell PtyTerminal::Cell(int row, int column) const {
   if (row < 1 || row > rows_ || column < 1 || column > columns_)
     throw std::out_of_range("PtyTerminal::Cell outside the screen");
-  VTermScreenCell cell;
+  VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   ScreenCell result;
   result.character = cell.chars[0] == 0 ? U' ' : char32_t(cell.chars[0]);
@@ -360,11 +360,13 @@ ScreenCell PtyTerminal::Cell(int row, int column) const {
 std::string PtyTerminal::RowText(int row) const {
   std::string text;
   for (int column = 1; column <= columns_; ++column) {
-    VTermScreenCell cell;
+    VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
     if (cell.chars[0] == static_cast<uint32_t>(-1)) continue;  // right half of a wide glyph
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && (i == 0 || cell.chars[i] != 0); ++i)
-      AppendUtf8(text, cell.chars[i] == 0 ? U' ' : char32_t(cell.chars[i]));
+    if (cell.chars[0] == 0) text += ' ';
+    // A base character and its combining marks; libvterm stops copying at the first 0.
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+      AppendUtf8(text, char32_t(cell.chars[i]));
   }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
