@@ -5,6 +5,7 @@
 // blanks in light grey on black; row 25 is not part of a picture.
 #include <array>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -119,15 +120,17 @@ inline PagePicture LoadPagePicture(const std::string& path) {
 
 // The cells of rows 1-24 that differ from the picture, one line each with
 // row, column, expected and actual glyph and attribute (hex), then the count
-// and the rows concerned. Empty when the page matches.
-inline std::string PictureDiff(const PagePicture& expected, int limit = 12) {
+// and the rows concerned. Empty when the page matches. Cells for which
+// ignore(row, column) holds are not compared.
+inline std::string PictureDiff(const PagePicture& expected,
+                               const std::function<bool(int, int)>& ignore = {}, int limit = 12) {
   std::ostringstream out, rows;
   int differences = 0;
   for (int row = 1; row <= kPictureRows; ++row) {
     bool row_differs = false;
     for (int column = 1; column <= kColumns; ++column) {
       Cell want = expected.at(row, column), got = Page().cell(row, column);
-      if (want == got) continue;
+      if (want == got || (ignore && ignore(row, column))) continue;
       row_differs = true;
       if (++differences <= limit)
         out << "row " << row << " column " << column << ": expected '" << GlyphOf(CellCode(want))
