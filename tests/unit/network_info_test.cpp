@@ -125,14 +125,24 @@ TEST_F(NetworkInfoFile, WhatIsNoRegularFileIsRefusedBeforeOpeningAndLeftAsItWas)
   }
 }
 
+// Root reads every file, so the reading runs in a child without privileges.
 TEST_F(NetworkInfoFile, FileWithoutReadPermissionIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   WriteFile("NETWORK.INF", "secret\r\n");
-  fs::permissions("NETWORK.INF", fs::perms::none);
-  auto failure = ReadFailure();
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->number(), kPermissionDenied);
-  EXPECT_EQ(failure->where(), "reading NETWORK.INF");
+  fs::permissions("NETWORK.INF", fs::perms::owner_write);
+  fs::permissions(".", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  auto read_as_nobody = [] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(1);
+    try {
+      ReadNetworkInfo();
+    } catch (const RuntimeFailure& failure) {
+      std::_Exit(failure.number() == kPermissionDenied && failure.where() == "reading NETWORK.INF"
+                     ? 70
+                     : 2);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(read_as_nobody(), testing::ExitedWithCode(70), "");
+  EXPECT_EQ(ReadFile("NETWORK.INF"), "secret\r\n");
 }
 
 TEST_F(NetworkInfoFile, AHugeFileIsReadOnlyAsFarAsTheBound) {
