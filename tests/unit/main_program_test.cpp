@@ -72,7 +72,7 @@ TEST_F(WholeProgram, QuitEndsThroughQuitAndExitScreensWithStatus0) {
   EXPECT_EQ(ReadFile("NETWORK.INF"), "No NETWORK.INF file supplied!\r\n");
   const ScreenBlock& open = device.pages[menu];
   EXPECT_EQ(Bar(menu), kFillOutItem);
-  EXPECT_EQ(RowText(open, 11, 26, 21), "  Network Velmora    ");
+  EXPECT_EQ(RowText(open, 11, 26, 21), "   Network Velmora   ");
   EXPECT_EQ(RowText(open, 13, 26, 21) + RowText(open, 14, 26, 21) + RowText(open, 15, 26, 21),
             kFillOutItem + kSaveItem + kQuitItem);
   EXPECT_EQ(RowText(open, 24, 6, int(kCaution.size())), kCaution);
