@@ -7,7 +7,35 @@
 #include "console/terminal_device.h"
 #include "velmora/main_program.h"
 
-int main() {
+namespace {
+
+const char kUsage[] =
+    "Usage: velmora [--help | --version]\n"
+    "Fill in an application to join a BBS mail network, full screen in this\n"
+    "terminal. Reads NETWORK.INF in the current directory (created when\n"
+    "missing) and saves the answers as <LASTNAME>.APP there.\n"
+    "See velmora(1).\n";
+
+// 0 once the text has really reached stdout, 1 when it could not be written.
+int PrintToStdout(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fputs("velmora: cannot write to standard output\n", stderr);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Options are handled before the terminal is touched, so they work
+  // without one.
+  if (argc > 1) {
+    std::string option = argv[1];
+    if (argc == 2 && option == "--help") return PrintToStdout(kUsage);
+    if (argc == 2 && option == "--version")
+      return PrintToStdout(std::string("velmora ") + VELMORA_VERSION + "\n");
+    std::fprintf(stderr, "velmora: unknown argument '%s'\n%s", argv[1], kUsage);
+    return 2;
+  }
   std::string message;
   std::unique_ptr<velmora::Device> device = velmora::OpenTerminalDevice(message);
   if (!device) {

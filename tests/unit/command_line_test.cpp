@@ -1,0 +1,113 @@
+// The built program's command line, run without a terminal: the child has
+// its own session (no controlling terminal), stdin from /dev/null and its
+// stdout and stderr captured.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Drain(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+  close(fd);
+  return text;
+}
+
+// Runs the program with the arguments; stdout goes to a pipe, or to the
+// file given.
+Outcome RunVelmora(const std::vector<std::string>& arguments, const char* stdout_file = nullptr) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    setsid();
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    if (stdout_file != nullptr) dup2(open(stdout_file, O_WRONLY), 1);
+    else dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    std::vector<char*> argv{const_cast<char*>(VELMORA_BINARY)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(VELMORA_BINARY, argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  Outcome outcome;
+  outcome.out = Drain(out[0]);
+  outcome.err = Drain(err[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+bool IsUsage(const std::string& text) {
+  return text.starts_with("Usage: velmora [--help | --version]\n") &&
+         text.find("NETWORK.INF") != std::string::npos && text.find(".APP") != std::string::npos &&
+         text.ends_with("See velmora(1).\n");
+}
+
+TEST(CommandLine, HelpPrintsTheUsageOnStdoutAndExits0) {
+  Outcome help = RunVelmora({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(IsUsage(help.out)) << help.out;
+  EXPECT_EQ(help.err, "");
+}
+
+TEST(CommandLine, VersionPrintsTheProjectVersionAndExits0) {
+  Outcome version = RunVelmora({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "velmora 1.1\n");
+  EXPECT_EQ(version.err, "");
+}
+
+TEST(CommandLine, AnyOtherArgumentPrintsTheUsageOnStderrAndExits2) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-h"}, {"--HELP"}, {"--helpx"}, {""}, {"NETWORK.INF"}, {"--help", "--version"},
+      {"--version", "x"},
+  };
+  for (const auto& arguments : cases) {
+    Outcome outcome = RunVelmora(arguments);
+    SCOPED_TRACE("first argument '" + arguments[0] + "'");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(outcome.err.starts_with("velmora: unknown argument '" + arguments[0] + "'\n"))
+        << outcome.err;
+    EXPECT_TRUE(IsUsage(outcome.err.substr(outcome.err.find('\n') + 1))) << outcome.err;
+  }
+}
+
+TEST(CommandLine, AStdoutThatCannotBeWrittenIsAFailure) {
+  Outcome outcome = RunVelmora({"--help"}, "/dev/full");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "velmora: cannot write to standard output\n");
+}
+
+// With no argument the program wants its terminal; without one it says so
+// and fails instead of printing the usage.
+TEST(CommandLine, NoArgumentWithoutATerminalFailsWithAMessage) {
+  Outcome outcome = RunVelmora({});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(outcome.err.starts_with("velmora: ")) << outcome.err;
+  EXPECT_EQ(outcome.err.find("Usage"), std::string::npos) << outcome.err;
+}
+
+}  // namespace
