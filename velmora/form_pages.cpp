@@ -218,6 +218,17 @@ void QuestionRows(Picture& picture) {
 
 }  // namespace
 
+const std::array<std::string, kThankYouRows>& ThankYouBanner() {
+  static const std::array<std::string, kThankYouRows> banner = [] {
+    std::array<std::string, kThankYouRows> rows;
+    for (const BannerRow& line : kBanner5)
+      rows[line.row - 6] = std::string(size_t(line.column - 1), ' ') + line.text;
+    for (std::string& row : rows) row.resize(kThankYouColumns, ' ');
+    return rows;
+  }();
+  return banner;
+}
+
 void PaintFormPage(int& page) {
   SetColor(7, 0);
   ClearScreen();

@@ -1,12 +1,9 @@
 #include "velmora/quit_screen.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
-#include <string_view>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "toolkit/merrik.h"
 #include "velmora/form_pages.h"
 
@@ -14,74 +11,17 @@ namespace velmora {
 
 namespace {
 
-constexpr int kBannerRows = 15, kBannerColumns = 63, kFirstRow = 6;
+constexpr int kFirstRow = 6;
 constexpr int kHead = 79, kPair = 74, kTail = 76;  // white, light green, light red on red
 constexpr int kFirstSweepColumn = 16, kLastSweepColumn = 63;
 constexpr int kCycleMilliseconds = 700;
 constexpr int kPausesPerCycle = 2 * 2 * (kLastSweepColumn - kFirstSweepColumn + 1);
 
-using Banner = std::array<std::string, kBannerRows>;
-
-// The lettering as it reads, in UTF-8, and the column each row starts in.
-struct BannerRow {
-  int column;
-  std::string_view text;
-};
-constexpr BannerRow kLettering[kBannerRows] = {
-    {16, "╓──╥──┐ ╥  ┬ ╓──┐ ╓──┐ ╥ ┌     ╥     ┬ ╓──┐ ╥  ┬"},
-    {19, "║    ╟──┤ ╟──┤ ║  │ ╟─┴┐    ║     │ ║  │ ║  │"},
-    {19, "║    ╨  ┴ ╨  ┴ ╨  ┴ ╨  ┴    ╙─────┤ ╙──┘ ╙──┘"},
-    {19, "║                                 │"},
-    {19, "╨                           ╙─────┘"},
-    {1, ""},
-    {33, "╥──┐ ╓──┐ ╥──┐"},
-    {33, "╟─   ║  │ ╟─┬┘"},
-    {33, "╨    ╙──┘ ╨ ┴"},
-    {1, ""},
-    {20, "╓─────┐ ╥──┐ ╥──┐ ╥    ╥  ┬ ─╥─ ╓──┐ ╓──┐ ╥"},
-    {20, "║     │ ╟──┘ ╟──┘ ║    ╙──┤  ║  ║  │ ║ ─┐ ║"},
-    {20, "╟─────┤ ╨    ╨    ╨──┘ ╙──┘ ─╨─ ╨  ┴ ╙──┘ o"},
-    {20, "║     │"},
-    {20, "╨     ┴"},
-};
-
-// The lettering holds only ASCII and three-byte UTF-8 sequences.
-std::string ToCp437(std::string_view text) {
-  std::string result;
-  for (size_t i = 0; i < text.size();) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      result += char(lead);
-      ++i;
-      continue;
-    }
-    char32_t code = char32_t(lead & 0x0F) << 12 | char32_t(text[i + 1] & 0x3F) << 6 |
-                    char32_t(text[i + 2] & 0x3F);
-    result += char(UnicodeToCp437(code).value_or('?'));
-    i += 3;
-  }
-  return result;
-}
-
-const Banner& TheBanner() {
-  static const Banner banner = [] {
-    Banner rows;
-    for (int r = 0; r < kBannerRows; ++r) {
-      std::string row = std::string(size_t(kLettering[r].column - 1), ' ') +
-                        ToCp437(kLettering[r].text);
-      row.resize(kBannerColumns, ' ');
-      rows[r] = row;
-    }
-    return rows;
-  }();
-  return banner;
-}
-
 // Banner columns first .. first + width - 1 on every banner row.
 void DrawSlice(int first, int width, int attribute) {
-  const Banner& banner = TheBanner();
+  const auto& banner = ThankYouBanner();
   int status = 0;
-  for (int r = 0; r < kBannerRows; ++r)
+  for (int r = 0; r < kThankYouRows; ++r)
     PrintAt(banner[r].substr(size_t(first - 1), size_t(width)), kFirstRow + r, first, attribute,
             status);
 }
