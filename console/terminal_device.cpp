@@ -1,10 +1,207 @@
 #include "console/terminal_device.h"
 
+#include <chrono>
+#include <csignal>
+#include <ctime>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/kd.h>
+#endif
+
+#include "console/terminal_input.h"
+#include "console/terminal_screen.h"
+#include "console/terminal_signals.h"
+
 namespace velmora {
 
+namespace {
+
+using terminal::TerminalInput;
+using terminal::TerminalScreen;
+
+constexpr Milliseconds kIdleWait{10};
+constexpr Milliseconds kBellInterval{200};
+constexpr double kTickMilliseconds = 1000.0 / 18.2;
+
+bool device_open = false;  // signals and the terminal are process-wide
+
+const char* SignalReason(int signal_number) {
+  switch (signal_number) {
+    case SIGINT: return "interrupted";
+    case SIGTERM: return "terminated";
+    case SIGHUP: return "the terminal hung up";
+    case SIGQUIT: return "quit";
+    default: return "ended by a signal";
+  }
+}
+
+class TerminalDevice : public Device {
+ public:
+  TerminalDevice(std::unique_ptr<TerminalScreen> screen)
+      : screen_(std::move(screen)),
+        input_(STDIN_FILENO, terminal::SignalWakeFd(), screen_->utf8(), screen_->keys()),
+        start_(std::chrono::steady_clock::now()) {
+#ifdef __linux__
+    int keyboard_type = 0;
+    linux_console_ = ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboard_type) == 0;
+#endif
+    terminal::SetEmergencyRestore(screen_->emergency_reset(), screen_->shell_modes());
+  }
+
+  ~TerminalDevice() override {
+    if (!terminal_gone_) {
+      if (mouse_on_) Write(TerminalScreen::kMouseOff);
+      input_.Drain(mouse_on_ ? Milliseconds(30) : Milliseconds(0));
+    }
+    screen_->Close(!terminal_gone_);
+    terminal::ClearEmergencyRestore();
+    terminal::RemoveSignalHandlers();
+    device_open = false;
+  }
+
+  void Present(const TextPage& page, std::optional<PointerCell> pointer) override {
+    screen_->Present(page.cells(), pointer);
+  }
+
+  std::optional<InputEvent> PollEvent() override {
+    HandleSignals();
+    Read();
+    if (screen_->too_small()) {
+      input_.Discard();  // the page is not visible, so nothing may act on it
+      return std::nullopt;
+    }
+    auto event = input_.Next();
+    if (event && event->kind != InputEvent::Kind::Key) {
+      event->row = Clamp(event->row + screen_->row_offset(), 1, kRows);
+      event->column = Clamp(event->column, 1, kColumns);
+    }
+    return event;
+  }
+
+  void Idle() override {
+    HandleSignals();
+    input_.Wait(kIdleWait);
+  }
+
+  void Sleep(Milliseconds duration) override {
+    auto end = std::chrono::steady_clock::now() + duration;
+    for (;;) {
+      HandleSignals();
+      Read();
+      auto left = std::chrono::ceil<Milliseconds>(end - std::chrono::steady_clock::now());
+      if (left <= Milliseconds(0)) return;
+      input_.Wait(left);
+    }
+  }
+
+  Milliseconds Monotonic() override {
+    return std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - start_);
+  }
+
+  LocalTime Now() override {
+    auto now = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    localtime_r(&seconds, &tm);
+    auto since_second = now - std::chrono::system_clock::from_time_t(seconds);
+    int hundredths = int(std::chrono::duration_cast<Milliseconds>(since_second).count() / 10);
+    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                     Clamp(hundredths, 0, 99)};
+  }
+
+  void StartTone(int frequency, double ticks) override {
+    if (frequency <= 0 || ticks <= 0) return;
+#ifdef __linux__
+    if (linux_console_) {
+      long milliseconds = Clamp(int(ticks * kTickMilliseconds + 0.5), 1, 0xFFFF);
+      long period = 1193180 / Clamp(frequency, 19, 0xFFFF);
+      if (ioctl(STDOUT_FILENO, KDMKTONE, milliseconds << 16 | period) == 0) return;
+    }
+#endif
+    Milliseconds now = Monotonic();
+    if (rang_bell_ && now - last_bell_ < kBellInterval) return;
+    rang_bell_ = true;
+    last_bell_ = now;
+    Write(screen_->bell());
+  }
+
+  bool EnableMouse() override {
+    if (!screen_->mouse_capable()) return false;
+    if (!mouse_on_) Write(TerminalScreen::kMouseOn);
+    mouse_on_ = true;
+    return true;
+  }
+
+ private:
+  static int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+  void Write(const std::string& bytes) { terminal::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
+
+  void Read() {
+    try {
+      input_.ReadAvailable();
+    } catch (const DeviceEnded&) {
+      terminal_gone_ = true;
+      throw;
+    }
+  }
+
+  void HandleSignals() {
+    terminal::PendingSignals pending = terminal::TakePendingSignals();
+    if (pending.ending != 0) {
+      if (pending.ending == SIGHUP) terminal_gone_ = true;
+      throw DeviceEnded{pending.ending, SignalReason(pending.ending)};
+    }
+    if (pending.suspend) {
+      Suspend();
+      pending.resumed = true;
+    }
+    if (pending.resumed) {
+      // Stopped and continued from outside (SIGSTOP) too: the shell may
+      // have changed the modes, and the screen needs drawing again.
+      screen_->Resume();
+      if (mouse_on_) Write(TerminalScreen::kMouseOn);
+    }
+    if (pending.resized || pending.resumed) screen_->Repaint();
+  }
+
+  void Suspend() {
+    if (mouse_on_) Write(TerminalScreen::kMouseOff);
+    screen_->Suspend();
+    terminal::StopProcess();
+    terminal::TakePendingSignals();  // the SIGCONT of this resume
+  }
+
+  std::unique_ptr<TerminalScreen> screen_;
+  TerminalInput input_;
+  std::chrono::steady_clock::time_point start_;
+  bool linux_console_ = false;
+  bool mouse_on_ = false;
+  bool terminal_gone_ = false;
+  bool rang_bell_ = false;
+  Milliseconds last_bell_{0};
+};
+
+}  // namespace
+
 std::unique_ptr<Device> OpenTerminalDevice(std::string& error) {
-  error = "the terminal device is not built yet";
-  return nullptr;
+  if (device_open) {
+    error = "the terminal is in use already";
+    return nullptr;
+  }
+  if (!terminal::InstallSignalHandlers()) {
+    error = "the signal pipe could not be made";
+    return nullptr;
+  }
+  auto screen = std::make_unique<TerminalScreen>();
+  if (!screen->Open(error)) {
+    terminal::RemoveSignalHandlers();
+    return nullptr;
+  }
+  device_open = true;
+  return std::make_unique<TerminalDevice>(std::move(screen));
 }
 
 }  // namespace velmora

@@ -1,0 +1,25 @@
+#pragma once
+// ncursesw for the terminal device's sources: the wide-character interface,
+// without the function-like macros (move, clear, erase...) that would clash
+// with C++ names. The terminfo calls are wrapped here so that no source needs
+// <term.h>, whose capability macros (lines, columns, bell...) clash too.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+
+#include <string>
+
+namespace velmora::terminal {
+
+// Loads the entry of $TERM for a check; status as setupterm reports it.
+bool LoadTerminfo(int fd, int& status);
+void FreeTerminfo();
+
+// A string capability, empty when the terminal lacks it; with parameters.
+std::string Capability(const char* name);
+std::string Capability(const char* name, int first, int second = 0);
+bool Flag(const char* name);
+
+}  // namespace velmora::terminal

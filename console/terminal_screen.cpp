@@ -1,0 +1,296 @@
+#include "console/terminal_screen.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "console/cp437.h"
+#include "console/key_decoder.h"
+#include "console/terminal_curses.h"
+#include "console/terminal_signals.h"
+
+namespace velmora::terminal {
+
+namespace {
+
+std::string Extended(int scan_code) { return std::string(1, '\0') + char(scan_code); }
+
+std::string Quoted(const char* term) { return std::string("\"") + term + "\""; }
+
+bool IsBlank(Cell cell) {
+  unsigned char code = CellCode(cell);
+  return code == 0 || code == ' ' || code == 255;
+}
+
+bool XtermLike(const char* term) {
+  for (const char* prefix : {"xterm", "rxvt", "screen", "tmux", "alacritty", "kitty", "foot", "wezterm",
+                             "st-", "konsole", "gnome", "vte", "putty", "mintty", "iterm"})
+    if (std::strncmp(term, prefix, std::strlen(prefix)) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+bool TerminalScreen::CheckTerminal(std::string& error) {
+  if (!isatty(STDIN_FILENO)) {
+    error = "standard input is not a terminal";
+    return false;
+  }
+  if (!isatty(STDOUT_FILENO)) {
+    error = "standard output is not a terminal";
+    return false;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = "TERM is not set, so the terminal type is unknown";
+    return false;
+  }
+  int status = 0;
+  if (!LoadTerminfo(STDOUT_FILENO, status)) {
+    error = status == 0   ? "the terminal type " + Quoted(term) + " is not known to terminfo"
+            : status == 1 ? "the terminal type " + Quoted(term) + " is a hard-copy terminal"
+                          : "the terminfo database was not found";
+    return false;
+  }
+  bool addressable = !Capability("cup").empty();
+  FreeTerminfo();  // newterm reads the entry again
+  if (!addressable) {
+    error = "the terminal type " + Quoted(term) + " cannot place the cursor";
+    return false;
+  }
+  if (tcgetattr(STDIN_FILENO, &shell_modes_) != 0) {
+    error = "the terminal's modes cannot be read";
+    return false;
+  }
+  return true;
+}
+
+bool TerminalScreen::Open(std::string& error) {
+  std::setlocale(LC_CTYPE, "");
+  if (!CheckTerminal(error)) return false;
+  const char* codeset = nl_langinfo(CODESET);
+  utf8_ = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    error = "the terminal could not be set up";
+    return false;
+  }
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  leaveok(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  curs_set(0);
+  ApplyInputModes();
+  def_prog_mode();
+  palette_.Setup();
+  ReadTerminalDescription();
+  for (int code = 0; code < 256; ++code) {
+    char32_t glyph = Cp437ToUnicode(static_cast<unsigned char>(code));
+    // A glyph the locale cannot show in one cell (double-width in CJK
+    // locales, or no UTF-8 at all) gets its ASCII stand-in.
+    if (utf8_ && wcwidth(wchar_t(glyph)) == 1) {
+      glyphs_[code] = wchar_t(glyph);
+      glyph_bytes_[code] = Utf8Encode(glyph);
+    } else {
+      char stand_in = Cp437AsciiStandIn(static_cast<unsigned char>(code));
+      glyphs_[code] = wchar_t(stand_in);
+      glyph_bytes_[code] = std::string(1, stand_in);
+    }
+  }
+  TakeSize();
+  return true;
+}
+
+void TerminalScreen::ReadTerminalDescription() {
+  const std::pair<const char*, std::string> key_names[] = {
+      {"kbs", "\x08"},
+      {"kent", "\r"},
+      {"kcuu1", Extended(scan::kUp)},
+      {"kcud1", Extended(scan::kDown)},
+      {"kcub1", Extended(scan::kLeft)},
+      {"kcuf1", Extended(scan::kRight)},
+      {"khome", Extended(scan::kHome)},
+      {"kend", Extended(scan::kEnd)},
+      {"kpp", Extended(scan::kPageUp)},
+      {"knp", Extended(scan::kPageDown)},
+      {"kich1", Extended(scan::kInsert)},
+      {"kdch1", Extended(scan::kDelete)},
+      {"kf11", Extended(scan::kF11)},
+      {"kf12", Extended(scan::kF12)},
+  };
+  for (const auto& [name, key] : key_names)
+    if (std::string value = Capability(name); !value.empty()) keys_.emplace_back(value, key);
+  for (int n = 1; n <= 10; ++n) {
+    std::string name = "kf" + std::to_string(n);
+    if (std::string value = Capability(name.c_str()); !value.empty())
+      keys_.emplace_back(value, Extended(scan::kF1 + n - 1));
+  }
+
+  const char* term = std::getenv("TERM");
+  mouse_capable_ = !Capability("kmous").empty() || XtermLike(term);
+  alternate_screen_ = !Capability("smcup").empty();
+  wraps_at_margin_ = Flag("am") && !Flag("xenl");
+  bell_ = Capability("bel");
+  if (bell_.empty()) bell_ = "\a";
+
+  emergency_reset_ = mouse_capable_ ? kMouseOff : "";
+  emergency_reset_ += Capability("sgr0") + Capability("cnorm");
+  emergency_reset_ += alternate_screen_ ? Capability("rmcup") : "\r\n";
+}
+
+void TerminalScreen::ApplyInputModes() {
+  // Raw bytes with signals: Ctrl+C, Ctrl+\ and Ctrl+Z stay signals, Ctrl+S,
+  // Ctrl+Q and Ctrl+V reach the program and never stop the output.
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  modes.c_iflag &= ~(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP);
+  modes.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+  modes.c_lflag |= ISIG;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
+void TerminalScreen::TakeSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS))
+    resizeterm(size.ws_row, size.ws_col);
+  lines_ = LINES;
+  columns_ = COLS;
+}
+
+void TerminalScreen::Close(bool show_final_page) {
+  if (screen_ == nullptr) return;
+  View shown = view_;
+  endwin();
+  if (show_final_page && (shown == View::Page || shown == View::Shifted)) {
+    if (alternate_screen_) {
+      PrintFinalPage();
+    } else {
+      // The page is still on the screen and the cursor on the last line.
+      int rows_shown = kRows - row_offset();
+      std::string below = lines_ > rows_shown ? Capability("cup", rows_shown, 0) : "\r\n";
+      WriteAll(STDOUT_FILENO, below.data(), below.size());
+    }
+  }
+  delscreen(screen_);
+  screen_ = nullptr;
+  FreeTerminfo();
+}
+
+void TerminalScreen::PrintFinalPage() {
+  std::string text;
+  std::string reset = Capability("sgr0");
+  for (int row = row_offset() + 1; row <= kRows; ++row) {
+    int attribute = -1;
+    for (int column = 1; column <= kColumns; ++column) {
+      Cell cell = page_[(row - 1) * kColumns + column - 1];
+      if (CellAttribute(cell) != attribute) {
+        attribute = CellAttribute(cell);
+        text += palette_.Sgr(static_cast<unsigned char>(attribute));
+      }
+      text += glyph_bytes_[CellCode(cell)];
+    }
+    text += reset;
+    if (!(wraps_at_margin_ && columns_ == kColumns)) text += "\r\n";
+  }
+  WriteAll(STDOUT_FILENO, text.data(), text.size());
+}
+
+void TerminalScreen::Present(const ScreenBlock& cells, std::optional<PointerCell> pointer) {
+  page_ = cells;
+  pointer_ = pointer;
+  Render();
+}
+
+void TerminalScreen::Repaint() {
+  TakeSize();
+  clearok(curscr, TRUE);
+  view_ = View::None;
+  Render();
+}
+
+void TerminalScreen::Suspend() { endwin(); }
+
+void TerminalScreen::Resume() {
+  reset_prog_mode();
+  curs_set(0);
+}
+
+bool TerminalScreen::TopRowBlank() const {
+  for (int column = 0; column < kColumns; ++column)
+    if (!IsBlank(page_[column])) return false;
+  return true;
+}
+
+TerminalScreen::View TerminalScreen::ChooseView() const {
+  if (columns_ >= kColumns && lines_ >= kRows) return View::Page;
+  if (columns_ >= kColumns && lines_ == kRows - 1 && TopRowBlank()) return View::Shifted;
+  return View::TooSmall;
+}
+
+void TerminalScreen::Render() {
+  View view = ChooseView();
+  if (view != view_) {
+    view_ = view;
+    shadow_valid_ = false;
+    werase(stdscr);
+    if (view == View::TooSmall) DrawNotice();
+  }
+  if (view != View::TooSmall) DrawCells();
+}
+
+void TerminalScreen::DrawCells() {
+  int first_row = row_offset() + 1;
+  bool changed = !shadow_valid_;
+  for (int row = first_row; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      int index = (row - 1) * kColumns + column - 1;
+      Cell cell = page_[index];
+      if (pointer_ && pointer_->row == row && pointer_->column == column)
+        cell = MakeCell(CellCode(cell), static_cast<unsigned char>((CellAttribute(cell) & 0x77) ^ 0x77));
+      if (shadow_valid_ && shadow_[index] == cell) continue;
+      shadow_[index] = cell;
+      changed = true;
+      const CellStyle& style = palette_.Style(CellAttribute(cell));
+      wchar_t text[2] = {glyphs_[CellCode(cell)], L'\0'};
+      cchar_t character;
+      setcchar(&character, text, attr_t(style.attributes), style.pair, nullptr);
+      mvwadd_wch(stdscr, row - first_row, column - 1, &character);  // ERR at the last cell is harmless
+    }
+  }
+  shadow_valid_ = true;
+  if (changed) {
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+}
+
+void TerminalScreen::DrawNotice() {
+  int rows_needed = TopRowBlank() ? kRows - 1 : kRows;
+  std::string lines[] = {
+      "The terminal is too small for Velmora.",
+      "It needs " + std::to_string(kColumns) + " x " + std::to_string(rows_needed) + " and has " +
+          std::to_string(columns_) + " x " + std::to_string(lines_) + ".",
+      "Please make the window larger.",
+  };
+  int top = lines_ > 3 ? lines_ / 2 - 1 : 0;
+  for (int i = 0; i < 3 && top + i < lines_; ++i) {
+    int length = int(lines[i].size()) < columns_ ? int(lines[i].size()) : columns_;
+    mvwaddnstr(stdscr, top + i, (columns_ - length) / 2, lines[i].c_str(), length);
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+}  // namespace velmora::terminal

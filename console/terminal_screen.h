@@ -1,0 +1,85 @@
+#pragma once
+// The terminal's screen through ncursesw: the page drawn cell by cell where it
+// changed since the last presentation, the 24-row view, the too-small notice,
+// and the terminal's set-up and restoration.
+#include <optional>
+#include <string>
+
+#include <termios.h>
+
+#include "console/device.h"
+#include "console/key_decoder.h"
+#include "console/terminal_colors.h"
+#include "console/text_page.h"
+
+struct screen;  // curses SCREEN
+
+namespace velmora::terminal {
+
+class TerminalScreen {
+ public:
+  // Checks stdin, stdout, TERM and the locale and enters curses mode. False
+  // with a one-line reason; then the terminal is untouched.
+  bool Open(std::string& error);
+
+  // Leaves curses mode. With show_final_page the last page stays on the
+  // normal screen with the shell prompt below it.
+  void Close(bool show_final_page);
+
+  void Present(const ScreenBlock& cells, std::optional<PointerCell> pointer);
+
+  // Takes the terminal's size again and draws everything anew (after a
+  // resize or a resume).
+  void Repaint();
+
+  void Suspend();  // back to the shell's modes and screen
+  void Resume();   // the program's modes again; call Repaint after
+
+  bool too_small() const { return view_ == View::TooSmall; }
+  int row_offset() const { return view_ == View::Shifted ? 1 : 0; }
+
+  bool utf8() const { return utf8_; }
+  const TerminalKeys& keys() const { return keys_; }
+  bool mouse_capable() const { return mouse_capable_; }
+  const std::string& bell() const { return bell_; }
+  const termios& shell_modes() const { return shell_modes_; }
+  // What a crash writes to put the terminal right (mouse off included).
+  const std::string& emergency_reset() const { return emergency_reset_; }
+
+  static constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+  static constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+ private:
+  enum class View { None, Page, Shifted, TooSmall };
+  bool CheckTerminal(std::string& error);
+  void ReadTerminalDescription();
+  void ApplyInputModes();
+  void TakeSize();
+  View ChooseView() const;
+  bool TopRowBlank() const;
+  void Render();
+  void DrawCells();
+  void DrawNotice();
+  void PrintFinalPage();
+
+  ::screen* screen_ = nullptr;
+  termios shell_modes_{};
+  bool utf8_ = false;
+  bool mouse_capable_ = false;
+  bool alternate_screen_ = false;
+  bool wraps_at_margin_ = false;  // writing the last column moves to the next line
+  TerminalKeys keys_;
+  std::string bell_, emergency_reset_;
+  TerminalPalette palette_;
+  wchar_t glyphs_[256] = {};
+  std::string glyph_bytes_[256];
+
+  ScreenBlock page_{};
+  std::optional<PointerCell> pointer_;
+  ScreenBlock shadow_{};  // what the terminal shows, valid when shadow_valid_
+  bool shadow_valid_ = false;
+  View view_ = View::None;
+  int lines_ = 0, columns_ = 0;
+};
+
+}  // namespace velmora::terminal

@@ -1,0 +1,195 @@
+#include "console/terminal_signals.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <exception>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace velmora::terminal {
+
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
+int wake_pipe[2] = {-1, -1};
+volatile sig_atomic_t ending_signal = 0;
+volatile sig_atomic_t suspend_requested = 0;
+volatile sig_atomic_t resumed = 0;
+volatile sig_atomic_t resized = 0;
+
+// Crash restore: fixed storage, filled before it is armed.
+char restore_bytes[512];
+volatile sig_atomic_t restore_length = 0;
+termios restore_modes;
+volatile sig_atomic_t restore_armed = 0;
+
+struct SavedAction {
+  int signal;
+  struct sigaction action;
+};
+SavedAction saved_actions[std::size(kEndingSignals) + std::size(kCrashSignals) + std::size(kOtherSignals)];
+size_t saved_count = 0;
+std::terminate_handler previous_terminate = nullptr;
+
+alignas(16) char alternate_stack[64 * 1024];
+
+void Wake() {
+  int saved_errno = errno;
+  char byte = 1;
+  if (wake_pipe[1] >= 0) {
+    ssize_t ignored = write(wake_pipe[1], &byte, 1);  // a full pipe is awake already
+    (void)ignored;
+  }
+  errno = saved_errno;
+}
+
+void EmergencyRestore() {
+  if (!restore_armed) return;
+  restore_armed = 0;
+  WriteAll(STDOUT_FILENO, restore_bytes, size_t(restore_length));
+  tcsetattr(STDIN_FILENO, TCSANOW, &restore_modes);
+}
+
+void DieBy(int signal_number) {
+  EmergencyRestore();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);  // delivered when the handler returns
+}
+
+void OnEnding(int signal_number) {
+  // A second ending signal while the first is still unhandled: the program
+  // is not polling, so end at once.
+  if (ending_signal != 0) {
+    DieBy(signal_number);
+    return;
+  }
+  ending_signal = signal_number;
+  Wake();
+}
+
+void OnCrash(int signal_number) { DieBy(signal_number); }
+
+void OnOther(int signal_number) {
+  if (signal_number == SIGTSTP) suspend_requested = 1;
+  if (signal_number == SIGCONT) resumed = 1;
+  if (signal_number == SIGWINCH) resized = 1;
+  Wake();
+}
+
+[[noreturn]] void OnTerminate() {
+  EmergencyRestore();
+  if (previous_terminate != nullptr) previous_terminate();
+  std::abort();
+}
+
+void Install(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  SavedAction& saved = saved_actions[saved_count++];
+  saved.signal = signal_number;
+  sigaction(signal_number, &action, &saved.action);
+}
+
+}  // namespace
+
+bool WriteAll(int fd, const char* bytes, size_t length) {
+  while (length > 0) {
+    ssize_t written = write(fd, bytes, length);
+    if (written > 0) {
+      bytes += written;
+      length -= size_t(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd wait{fd, POLLOUT, 0};
+      if (poll(&wait, 1, 1000) <= 0) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool InstallSignalHandlers() {
+  if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    wake_pipe[0] = wake_pipe[1] = -1;
+    return false;
+  }
+  ending_signal = 0;
+  suspend_requested = 0;
+  resumed = 0;
+  resized = 0;
+  saved_count = 0;
+  stack_t stack{};
+  stack.ss_sp = alternate_stack;
+  stack.ss_size = sizeof alternate_stack;
+  sigaltstack(&stack, nullptr);  // so a stack overflow can still restore
+  for (int s : kEndingSignals) Install(s, OnEnding, SA_RESTART);
+  for (int s : kOtherSignals) Install(s, OnOther, SA_RESTART);
+  for (int s : kCrashSignals) Install(s, OnCrash, SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
+  previous_terminate = std::set_terminate(OnTerminate);
+  return true;
+}
+
+void RemoveSignalHandlers() {
+  std::set_terminate(previous_terminate);
+  while (saved_count > 0) {
+    const SavedAction& saved = saved_actions[--saved_count];
+    sigaction(saved.signal, &saved.action, nullptr);
+  }
+  for (int& fd : wake_pipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+int SignalWakeFd() { return wake_pipe[0]; }
+
+PendingSignals TakePendingSignals() {
+  PendingSignals pending;
+  // The flags are set before the pipe is written, so with none set there is
+  // nothing to read; a byte still on its way only causes one spare wake-up.
+  if (!ending_signal && !suspend_requested && !resumed && !resized) return pending;
+  char buffer[64];
+  while (wake_pipe[0] >= 0 && read(wake_pipe[0], buffer, sizeof buffer) > 0) {
+  }
+  pending.ending = ending_signal;
+  if (suspend_requested) suspend_requested = 0, pending.suspend = true;
+  if (resumed) resumed = 0, pending.resumed = true;
+  if (resized) resized = 0, pending.resized = true;
+  return pending;
+}
+
+void SetEmergencyRestore(const std::string& bytes, const termios& shell_modes) {
+  restore_armed = 0;
+  size_t length = bytes.size() < sizeof restore_bytes ? bytes.size() : sizeof restore_bytes;
+  std::memcpy(restore_bytes, bytes.data(), length);
+  restore_length = sig_atomic_t(length);
+  restore_modes = shell_modes;
+  restore_armed = 1;
+}
+
+void ClearEmergencyRestore() { restore_armed = 0; }
+
+void StopProcess() {
+  struct sigaction ours {}, standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGTSTP, &standard, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  std::raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+}  // namespace velmora::terminal
