@@ -115,7 +115,8 @@ class TerminalDevice : public Device {
     if (frequency <= 0 || ticks <= 0) return;
 #ifdef __linux__
     if (linux_console_) {
-      long milliseconds = Clamp(int(ticks * kTickMilliseconds + 0.5), 1, 0xFFFF);
+      double length = ticks * kTickMilliseconds + 0.5;
+      long milliseconds = length >= 0xFFFF ? 0xFFFF : length < 1 ? 1 : long(length);
       long period = 1193180 / Clamp(frequency, 19, 0xFFFF);
       if (ioctl(STDOUT_FILENO, KDMKTONE, milliseconds << 16 | period) == 0) return;
     }
