@@ -21,7 +21,12 @@ namespace {
 using terminal::TerminalInput;
 using terminal::TerminalScreen;
 
+// While keys come, an idle poll waits 10 ms; after a second of quiet it
+// waits 50 ms, which costs a fifth of the wake-ups. Input ends either wait at
+// once, so neither delays a key.
 constexpr Milliseconds kIdleWait{10};
+constexpr Milliseconds kQuietIdleWait{50};
+constexpr Milliseconds kQuietAfter{1000};
 constexpr Milliseconds kBellInterval{200};
 constexpr double kTickMilliseconds = 1000.0 / 18.2;
 
@@ -73,6 +78,7 @@ class TerminalDevice : public Device {
       return std::nullopt;
     }
     auto event = input_.Next();
+    if (event) last_event_ = Monotonic();
     if (event && event->kind != InputEvent::Kind::Key) {
       event->row = Clamp(event->row + screen_->row_offset(), 1, kRows);
       event->column = Clamp(event->column, 1, kColumns);
@@ -82,7 +88,7 @@ class TerminalDevice : public Device {
 
   void Idle() override {
     HandleSignals();
-    input_.Wait(kIdleWait);
+    input_.Wait(Monotonic() - last_event_ > kQuietAfter ? kQuietIdleWait : kIdleWait);
   }
 
   void Sleep(Milliseconds duration) override {
@@ -183,6 +189,7 @@ class TerminalDevice : public Device {
   bool terminal_gone_ = false;
   bool rang_bell_ = false;
   Milliseconds last_bell_{0};
+  Milliseconds last_event_{0};
 };
 
 }  // namespace
