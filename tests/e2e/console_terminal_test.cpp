@@ -1,0 +1,162 @@
+// The console layer on the terminal device, run in a pseudo-terminal and read
+// back through libvterm: glyphs, colours, keys, the terminal's size and the
+// terminal's modes after every kind of end.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <vterm.h>
+
+#include <climits>
+
+#include "tests/support/pty_terminal.h"
+
+namespace velmora::e2e {
+namespace {
+
+// The standard VGA text colours, by PC colour number.
+constexpr int kVga[16][3] = {{0, 0, 0},      {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                             {170, 0, 0},    {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                             {85, 85, 85},   {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                             {255, 85, 85},  {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+
+// The PC colour number whose VGA colour is nearest to what the terminal shows.
+int NearestPcColour(const Colour& colour) {
+  int best = -1, best_distance = INT_MAX;
+  for (int n = 0; n < 16; ++n) {
+    int dr = colour.red - kVga[n][0], dg = colour.green - kVga[n][1], db = colour.blue - kVga[n][2];
+    int distance = dr * dr + dg * dg + db * db;
+    if (distance < best_distance) best = n, best_distance = distance;
+  }
+  return best;
+}
+
+class ConsoleTerminal : public ::testing::Test {
+ protected:
+  void Start(int rows = 25, int columns = 80) {
+    TerminalOptions options;
+    options.rows = rows;
+    options.columns = columns;
+    terminal.emplace(std::vector<std::string>{CONSOLE_DEMO}, options);
+  }
+  // The page is up once its last line is on the screen.
+  void StartAndShowPage(int rows = 25, int columns = 80) {
+    Start(rows, columns);
+    ASSERT_TRUE(terminal->WaitForText("row 25")) << terminal->ScreenText();
+  }
+  void ExpectRestored() {
+    TerminalModes modes = terminal->Modes();
+    EXPECT_TRUE(modes.echo && modes.canonical && modes.cursor_visible && modes.mouse == 0 &&
+                !modes.alternate_screen)
+        << Describe(modes);
+  }
+  std::optional<PtyTerminal> terminal;
+};
+
+TEST_F(ConsoleTerminal, ShowsThePcGlyphs) {
+  StartAndShowPage();
+  EXPECT_EQ(terminal->RowText(1), "");
+  EXPECT_EQ(terminal->RowText(2), "row 2");
+  EXPECT_EQ(terminal->RowText(3), "    ┌▲▼☺");
+  EXPECT_EQ(terminal->Cell(3, 5).character, U'┌');
+  EXPECT_EQ(terminal->Cell(3, 6).character, U'▲');
+  EXPECT_EQ(terminal->Cell(3, 7).character, U'▼');
+  EXPECT_EQ(terminal->Cell(3, 8).character, U'☺');
+  EXPECT_EQ(terminal->RowText(25), "row 25");
+}
+
+TEST_F(ConsoleTerminal, ShowsThePcColours) {
+  StartAndShowPage();
+  ScreenCell brown_on_blue = terminal->Cell(5, 5);
+  EXPECT_EQ(brown_on_blue.character, U'b');
+  // #af5f00, the xterm entry nearest VGA brown #aa5500; olive (3) is wrong.
+  EXPECT_EQ(brown_on_blue.foreground.index, 130);
+  EXPECT_EQ(NearestPcColour(brown_on_blue.foreground), 6);
+  EXPECT_EQ(NearestPcColour(brown_on_blue.background), 1);
+
+  ScreenCell white_on_red = terminal->Cell(6, 5);
+  EXPECT_EQ(white_on_red.character, U'w');
+  EXPECT_EQ(NearestPcColour(white_on_red.foreground), 15);
+  EXPECT_EQ(NearestPcColour(white_on_red.background), 4);
+  for (const ScreenCell& cell : {brown_on_blue, white_on_red})
+    EXPECT_FALSE(cell.blink || cell.reverse || cell.foreground.is_default || cell.background.is_default);
+}
+
+TEST_F(ConsoleTerminal, GivesKeyResults) {
+  StartAndShowPage();
+  struct Case {
+    const char* name;
+    std::function<void()> press;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Up", [&] { terminal->SendKey(VTERM_KEY_UP); }, "key 1: 0 72"},
+      {"a", [&] { terminal->Send("a"); }, "key 2: 97"},
+      {"F1", [&] { terminal->SendKey(VTERM_KEY_FUNCTION(1)); }, "key 3: 0 59"},
+      {"Backspace 127", [&] { terminal->Send("\x7f"); }, "key 4: 8"},
+      {"Enter", [&] { terminal->Send("\r"); }, "key 5: 13"},
+      {"lone Esc", [&] { terminal->Send("\x1b"); }, "key 6: 27"},
+      {"Delete", [&] { terminal->SendKey(VTERM_KEY_DEL); }, "key 7: 0 83"},
+  };
+  for (const Case& c : cases) {
+    c.press();
+    EXPECT_TRUE(terminal->WaitForText(c.shown, Milliseconds(3000))) << c.name << "\n" << terminal->ScreenText();
+  }
+}
+
+TEST_F(ConsoleTerminal, ShowsPageRows2To25InA24RowTerminal) {
+  Start(24, 80);
+  ASSERT_TRUE(terminal->WaitForText("row 25")) << terminal->ScreenText();
+  EXPECT_EQ(terminal->RowText(1), "row 2");
+  EXPECT_EQ(terminal->Cell(2, 5).character, U'┌');
+  EXPECT_EQ(NearestPcColour(terminal->Cell(4, 5).foreground), 6);
+  EXPECT_EQ(terminal->RowText(24), "row 25");
+  terminal->SendKey(VTERM_KEY_DOWN);
+  EXPECT_TRUE(terminal->WaitForText("key 1: 0 80")) << terminal->ScreenText();
+  EXPECT_EQ(terminal->RowText(9).find("key 1: 0 80"), 4u);
+}
+
+TEST_F(ConsoleTerminal, NoticesATooSmallTerminalAndShowsThePageOnceItIsLargeEnough) {
+  Start(20, 60);
+  ASSERT_TRUE(terminal->WaitFor([&] { return terminal->ScreenContains("80") && terminal->ScreenContains("60"); }))
+      << terminal->ScreenText();
+  EXPECT_FALSE(terminal->ScreenContains("white on red")) << terminal->ScreenText();
+
+  terminal->Resize(25, 80);
+  ASSERT_TRUE(terminal->WaitForText("row 25")) << terminal->ScreenText();
+  EXPECT_EQ(terminal->RowText(6), "    white on red");
+  EXPECT_EQ(terminal->Cell(3, 5).character, U'┌');
+  terminal->SendKey(VTERM_KEY_UP);
+  EXPECT_TRUE(terminal->WaitForText(": 0 72")) << terminal->ScreenText();
+}
+
+TEST_F(ConsoleTerminal, RestoresTheTerminalAtANormalEndAndLeavesTheScreen) {
+  StartAndShowPage();
+  TerminalModes running = terminal->Modes();
+  EXPECT_FALSE(running.echo);
+  EXPECT_FALSE(running.canonical);
+  EXPECT_FALSE(running.cursor_visible);
+
+  terminal->Send("q");
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
+  ExpectRestored();
+  EXPECT_TRUE(terminal->ScreenContains("white on red")) << terminal->ScreenText();
+}
+
+class ConsoleTerminalSignal : public ConsoleTerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ConsoleTerminalSignal, RestoresTheTerminalWhenASignalEndsIt) {
+  StartAndShowPage();
+  terminal->Signal(GetParam());
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited) << Describe(*status);
+  EXPECT_EQ(status->code, 128 + GetParam());
+  ExpectRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ConsoleTerminalSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+}  // namespace
+}  // namespace velmora::e2e
