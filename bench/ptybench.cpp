@@ -10,8 +10,8 @@
 //                           and LANG=C.UTF-8 by default)
 //     --dir DIRECTORY       working directory
 //     --frame-text TEXT     the first frame is complete once the screen shows
-//                           TEXT (repeatable: all of them); without it, once
-//                           the output has been quiet for --frame-quiet ms (200)
+//                           TEXT (repeatable: all of them) and the output has
+//                           paused for --frame-quiet ms (default 100)
 //     --key KEY             key sent for the latency figures (repeatable, used
 //                           in turn; default "a"). C escapes (\e \r \n \t \xHH)
 //                           or a name: @up @down @left @right @home @end @pgup
@@ -46,7 +46,7 @@ struct Options {
   std::string name;
   TerminalOptions terminal;
   std::vector<std::string> frame_texts;
-  int frame_quiet_ms = 200;
+  int frame_quiet_ms = 100;
   std::vector<std::string> keys;
   int key_count = 50;
   int settle_ms = 50;
@@ -191,15 +191,16 @@ int main(int argc, char** argv) {
       if (!terminal.ScreenContains(text)) return false;
     return true;
   };
+  // Complete once the texts are shown and the output has paused, so the
+  // figures hold the whole frame however the program splits its writes.
   bool framed = false;
   while (Clock::now() - start < std::chrono::seconds(10)) {
-    bool quiet_long_enough = Clock::now() - last_output >= Milliseconds(options.frame_quiet_ms);
-    if (terminal.bytes_written() > 0 &&
-        (options.frame_texts.empty() ? quiet_long_enough : frame_done())) {
+    bool paused = Clock::now() - last_output >= Milliseconds(options.frame_quiet_ms);
+    if (terminal.bytes_written() > 0 && paused && frame_done()) {
       framed = true;
       break;
     }
-    if (terminal.Pump(Milliseconds(10)) > 0) last_output = Clock::now();
+    if (terminal.Pump(Milliseconds(5)) > 0) last_output = Clock::now();
     if (!terminal.running() || terminal.WaitExit(Milliseconds(0))) break;
   }
   auto dump = [&] {

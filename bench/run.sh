@@ -11,11 +11,11 @@ if [ ! -x "$bench" ]; then
   exit 1
 fi
 
-# The console layer on the terminal device, drawing its test page and
-# echoing each key.
+# The console layer on the terminal device: its test page with a form-like
+# panel filling the lower rows, echoing each key.
 demo=$build/tests/e2e/console_demo
 if [ -x "$demo" ]; then
-  "$bench" --name "console demo" --frame-text "white on red" --key a --key b --quit q -- "$demo"
+  "$bench" --name "console demo --fill" --frame-text "Answer 12:" --key a --key b --quit q -- "$demo" --fill
   echo
 fi
 

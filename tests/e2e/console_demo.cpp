@@ -1,6 +1,7 @@
 // The console layer on the terminal device, for the end-to-end test and the
 // benchmark: a few glyphs and colours at known places, then each key result
-// shown as its character codes. 'q' ends it normally.
+// shown as its character codes. 'q' ends it normally. With --fill, rows
+// 11-24 also hold a framed form-like panel, so the benchmark sees a full page.
 #include <cstdio>
 #include <string>
 
@@ -21,6 +22,23 @@ void ShowPage() {
   PrintAt("row 25", 25, 1, 0x07, status);
 }
 
+void ShowPanel() {
+  using velmora::PrintAt;
+  int status = 0;
+  std::string top = "\xC9" + std::string(70, '\xCD') + "\xBB";
+  std::string bottom = "\xC8" + std::string(70, '\xCD') + "\xBC";
+  PrintAt(std::string(80, ' '), 11, 1, 0x17, status);
+  PrintAt(top, 11, 5, 0x1F, status);
+  for (int row = 12; row <= 23; ++row) {
+    PrintAt(std::string(80, ' '), row, 1, 0x17, status);
+    PrintAt("\xBA", row, 5, 0x1F, status);
+    PrintAt("\xBA", row, 76, 0x1F, status);
+    PrintAt("Answer " + std::to_string(row - 11) + ":", row, 8, 0x1E, status);
+    PrintAt(std::string(40, '\xB0'), row, 22, 0x0F, status);
+  }
+  PrintAt(bottom, 24, 5, 0x1F, status);
+}
+
 void ShowKey(const std::string& key, int count) {
   std::string text = "key " + std::to_string(count) + ":";
   for (unsigned char c : key) text += " " + std::to_string(c);
@@ -31,7 +49,8 @@ void ShowKey(const std::string& key, int count) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  bool fill = argc > 1 && std::string(argv[1]) == "--fill";
   std::string error;
   auto device = velmora::OpenTerminalDevice(error);
   if (!device) {
@@ -42,6 +61,7 @@ int main() {
   try {
     velmora::InstallConsole(*device);
     ShowPage();
+    if (fill) ShowPanel();
     for (int count = 1;;) {
       std::string key = velmora::ReadKey();
       if (key.empty()) continue;

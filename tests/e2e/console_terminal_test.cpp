@@ -116,7 +116,8 @@ TEST_F(ConsoleTerminal, ShowsPageRows2To25InA24RowTerminal) {
 
 TEST_F(ConsoleTerminal, NoticesATooSmallTerminalAndShowsThePageOnceItIsLargeEnough) {
   Start(20, 60);
-  ASSERT_TRUE(terminal->WaitFor([&] { return terminal->ScreenContains("80") && terminal->ScreenContains("60"); }))
+  // The notice gives the size needed and the size there is.
+  ASSERT_TRUE(terminal->WaitFor([&] { return terminal->ScreenContains("80 x") && terminal->ScreenContains("60 x 20"); }))
       << terminal->ScreenText();
   EXPECT_FALSE(terminal->ScreenContains("white on red")) << terminal->ScreenText();
 
@@ -143,20 +144,34 @@ TEST_F(ConsoleTerminal, RestoresTheTerminalAtANormalEndAndLeavesTheScreen) {
   EXPECT_TRUE(terminal->ScreenContains("white on red")) << terminal->ScreenText();
 }
 
-class ConsoleTerminalSignal : public ConsoleTerminal, public ::testing::WithParamInterface<int> {};
+// Ways the program is ended from outside, with the exit status it must give.
+struct Ending {
+  const char* name;
+  int signal;         // sent to the program, or
+  const char* typed;  // typed into the terminal
+  int status;
+};
 
-TEST_P(ConsoleTerminalSignal, RestoresTheTerminalWhenASignalEndsIt) {
+class ConsoleTerminalEnding : public ConsoleTerminal, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(ConsoleTerminalEnding, RestoresTheTerminal) {
   StartAndShowPage();
-  terminal->Signal(GetParam());
+  if (GetParam().signal != 0) terminal->Signal(GetParam().signal);
+  else terminal->Send(GetParam().typed);
   auto status = terminal->WaitExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->exited) << Describe(*status);
-  EXPECT_EQ(status->code, 128 + GetParam());
+  EXPECT_EQ(status->code, GetParam().status);
   ExpectRestored();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ConsoleTerminalSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Endings, ConsoleTerminalEnding,
+                         ::testing::Values(Ending{"SIGTERM", SIGTERM, nullptr, 128 + SIGTERM},
+                                           Ending{"SIGHUP", SIGHUP, nullptr, 128 + SIGHUP},
+                                           Ending{"SIGINT", SIGINT, nullptr, 128 + SIGINT},
+                                           Ending{"SIGQUIT", SIGQUIT, nullptr, 128 + SIGQUIT},
+                                           Ending{"CtrlC", 0, "\x03", 128 + SIGINT}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmora::e2e
