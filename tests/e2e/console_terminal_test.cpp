@@ -6,6 +6,7 @@
 #include <vterm.h>
 
 #include <climits>
+#include <ostream>
 
 #include "tests/support/pty_terminal.h"
 
@@ -151,6 +152,7 @@ struct Ending {
   const char* typed;  // typed into the terminal
   int status;
 };
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
 class ConsoleTerminalEnding : public ConsoleTerminal, public ::testing::WithParamInterface<Ending> {};
 
