@@ -1,0 +1,49 @@
+// A pop-up list on the terminal device, for the end-to-end test: five items
+// at "5:10". The choice is shown on row 20 and becomes the exit status (100
+// after a cancel); 'q' then ends the program.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/terminal_device.h"
+#include "toolkit/poplist.h"
+
+namespace {
+
+int RunList() {
+  std::string title = "Protocols", position = "5:10";
+  std::vector<std::string> items = {"Zmodem", "Ymodem", "Xmodem", "Kermit", "Hydra", ""};
+  int visible = 5, count = 5, foreground = 15, background = 1, title_foreground = 14;
+  int title_background = 1, shadow = 1, selection = 1, cancelled = 0;
+  velmora::POPLIST(title, visible, count, items, foreground, background, title_foreground,
+                   title_background, position, shadow, selection, cancelled);
+  std::string shown = cancelled != 0 ? "cancelled" : "chosen " + std::to_string(selection) + " " +
+                                                          items[selection - 1];
+  int status = 0;
+  velmora::PrintAt(shown, 20, 10, 0x07, status);
+  while (velmora::ReadKey() != "q") {
+  }
+  return cancelled != 0 ? 100 : selection;
+}
+
+}  // namespace
+
+int main() {
+  std::string error;
+  auto device = velmora::OpenTerminalDevice(error);
+  if (!device) {
+    std::fprintf(stderr, "poplist_demo: %s\n", error.c_str());
+    return 1;
+  }
+  int status = 0;
+  try {
+    velmora::InstallConsole(*device);
+    status = RunList();
+  } catch (const velmora::DeviceEnded& ended) {
+    status = ended.signal != 0 ? 128 + ended.signal : 1;
+  }
+  velmora::UninstallConsole();
+  device.reset();  // restores the terminal
+  return status;
+}

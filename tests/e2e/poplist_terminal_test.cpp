@@ -1,0 +1,83 @@
+// A pop-up list on the terminal device, run in a pseudo-terminal and read
+// back through libvterm: where its position string puts it, its bar moved
+// by a key and by a mouse click, and the item chosen by a second click.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include "tests/support/pty_terminal.h"
+
+namespace velmora::e2e {
+namespace {
+
+// At "5:10" with width 9 and five rows: frame rows 5-13, columns 9-19;
+// title row 6, separator row 7, items on rows 8-12 from column 10.
+constexpr int kFirstItemRow = 8, kLastItemRow = 12, kLeft = 10;
+
+// The bar is the list's colours reversed: light grey behind blue text.
+bool HasBar(const ScreenCell& cell) {
+  return cell.background.red + cell.background.green + cell.background.blue > 400;
+}
+
+class PopListTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    terminal.emplace(std::vector<std::string>{POPLIST_DEMO});
+    ASSERT_TRUE(terminal->WaitForText("Protocols")) << terminal->ScreenText();
+    ASSERT_TRUE(terminal->WaitFor([&] { return BarRow() == kFirstItemRow; }))
+        << terminal->ScreenText();
+  }
+  int BarRow() const {
+    for (int row = kFirstItemRow; row <= kLastItemRow; ++row)
+      if (HasBar(terminal->Cell(row, kLeft))) return row;
+    return 0;
+  }
+  bool WaitForBar(int row) {
+    return terminal->WaitFor([&] { return BarRow() == row; });
+  }
+  void Click(int row, int column) {
+    terminal->SendMouse(0, row, column, true);
+    terminal->SendMouse(0, row, column, false);
+  }
+  std::optional<PtyTerminal> terminal;
+};
+
+TEST_F(PopListTerminal, StandsWhereItsPositionStringPutsIt) {
+  EXPECT_EQ(terminal->Cell(5, 9).character, U'╒');
+  EXPECT_EQ(terminal->Cell(5, 19).character, U'╕');
+  EXPECT_EQ(terminal->Cell(13, 9).character, U'╘');
+  EXPECT_EQ(terminal->Cell(13, 19).character, U'╛');
+  EXPECT_EQ(terminal->RowText(6), "        │Protocols│");
+  EXPECT_EQ(terminal->RowText(7), "        │═════════│");
+  EXPECT_EQ(terminal->RowText(8), "        │Zmodem   │");
+  EXPECT_EQ(terminal->RowText(12), "        │Hydra    │");
+  EXPECT_EQ(terminal->RowText(4), "");
+}
+
+TEST_F(PopListTerminal, KeyAndClickMoveTheBarAndASecondClickChooses) {
+  terminal->SendKey(VTERM_KEY_DOWN);
+  ASSERT_TRUE(WaitForBar(9)) << terminal->ScreenText();
+
+  Click(11, 12);
+  ASSERT_TRUE(WaitForBar(11)) << terminal->ScreenText();
+  EXPECT_FALSE(terminal->ScreenContains("chosen"));
+
+  Click(11, 12);
+  ASSERT_TRUE(terminal->WaitForText("chosen 4 Kermit")) << terminal->ScreenText();
+  terminal->Send("q");
+  std::optional<ExitStatus> status = terminal->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited) << Describe(*status);
+  EXPECT_EQ(status->code, 4);
+}
+
+TEST_F(PopListTerminal, EscCancels) {
+  terminal->Send("\x1B");
+  ASSERT_TRUE(terminal->WaitForText("cancelled")) << terminal->ScreenText();
+  terminal->Send("q");
+  std::optional<ExitStatus> status = terminal->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 100) << Describe(*status);
+}
+
+}  // namespace
+}  // namespace velmora::e2e
