@@ -13,7 +13,7 @@ namespace {
 
 int RunList() {
   std::string title = "Protocols", position = "5:10";
-  std::vector<std::string> items = {"Zmodem", "Ymodem", "Xmodem", "Kermit", "Hydra", ""};
+  std::vector<std::string> items = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", ""};
   int visible = 5, count = 5, foreground = 15, background = 1, title_foreground = 14;
   int title_background = 1, shadow = 1, selection = 1, cancelled = 0;
   velmora::POPLIST(title, visible, count, items, foreground, background, title_foreground,

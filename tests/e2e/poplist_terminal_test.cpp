@@ -23,7 +23,9 @@ class PopListTerminal : public ::testing::Test {
   void SetUp() override {
     terminal.emplace(std::vector<std::string>{POPLIST_DEMO});
     ASSERT_TRUE(terminal->WaitForText("Protocols")) << terminal->ScreenText();
-    ASSERT_TRUE(terminal->WaitFor([&] { return BarRow() == kFirstItemRow; }))
+    // The frame may arrive in several writes: wait for its last corner too.
+    ASSERT_TRUE(terminal->WaitFor(
+        [&] { return BarRow() == kFirstItemRow && terminal->Cell(13, 19).character == U'╛'; }))
         << terminal->ScreenText();
   }
   int BarRow() const {
@@ -48,8 +50,8 @@ TEST_F(PopListTerminal, StandsWhereItsPositionStringPutsIt) {
   EXPECT_EQ(terminal->Cell(13, 19).character, U'╛');
   EXPECT_EQ(terminal->RowText(6), "        │Protocols│");
   EXPECT_EQ(terminal->RowText(7), "        │═════════│");
-  EXPECT_EQ(terminal->RowText(8), "        │Zmodem   │");
-  EXPECT_EQ(terminal->RowText(12), "        │Hydra    │");
+  EXPECT_EQ(terminal->RowText(8), "        │Alpha    │");
+  EXPECT_EQ(terminal->RowText(12), "        │Echo     │");
   EXPECT_EQ(terminal->RowText(4), "");
 }
 
@@ -62,7 +64,7 @@ TEST_F(PopListTerminal, KeyAndClickMoveTheBarAndASecondClickChooses) {
   EXPECT_FALSE(terminal->ScreenContains("chosen"));
 
   Click(11, 12);
-  ASSERT_TRUE(terminal->WaitForText("chosen 4 Kermit")) << terminal->ScreenText();
+  ASSERT_TRUE(terminal->WaitForText("chosen 4 Delta")) << terminal->ScreenText();
   terminal->Send("q");
   std::optional<ExitStatus> status = terminal->WaitExit();
   ASSERT_TRUE(status.has_value());
