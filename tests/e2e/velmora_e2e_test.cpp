@@ -35,6 +35,9 @@ class VelmoraInTerminal : public ::testing::Test {
   void Start() {
     TerminalOptions options;
     options.directory = directory;
+    // A row more than the page, so the line left for the shell prompt after
+    // the end does not scroll the page that stays on the screen.
+    options.rows = 26;
     terminal.emplace(std::vector<std::string>{VELMORA_BINARY}, options);
   }
 
@@ -46,7 +49,8 @@ class VelmoraInTerminal : public ::testing::Test {
   }
 
   bool Shows(const std::string& text) {
-    bool shown = terminal->WaitForText(text);
+    // Then a pause in the output, so the rest of the screen has arrived too.
+    bool shown = terminal->WaitForText(text) && terminal->WaitForQuiet(Milliseconds(50));
     EXPECT_TRUE(shown) << "waiting for \"" << text << "\"\n" << terminal->ScreenText();
     return shown;
   }
@@ -68,7 +72,7 @@ TEST_F(VelmoraInTerminal, ReadFillOutSaveAndSayBye) {
   EXPECT_FALSE(terminal->ScreenContains("Welcome to the Velmora test network"));
   terminal->Send(" ");
   ASSERT_TRUE(Shows("Network Velmora"));
-  EXPECT_TRUE(terminal->ScreenContains("CAUTION: Each time you enter Fill Out App."));
+  EXPECT_TRUE(Shows("CAUTION: Each time you enter Fill Out App. Previous Data is Cleared!"));
 
   terminal->Send("\r");  // Fill Out Application
   ASSERT_TRUE(Shows("First Name"));
@@ -86,7 +90,7 @@ TEST_F(VelmoraInTerminal, ReadFillOutSaveAndSayBye) {
   Field("usa");
   ASSERT_TRUE(Shows("BBS Name"));
   Field("The Board");
-  Field("Maximus 2.0");
+  Field("Boardkit 2.0");
   Field("1-217-555-1234", false);
   Field("24");
   Field("y", false);

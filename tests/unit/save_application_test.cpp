@@ -101,7 +101,7 @@ TEST(ApplicationFile, CompleteRecordGivesTheFixtureBytes) {
   ApplicationRecord record;
   const char* answers[] = {
       "John Paul", "Smith", "Johnny_B", "R", "M", "05/29/65", "1-217-555-0000",
-      "12 Main Street   ", "Springfield", "IL", "62701", "USA", "The_Board", "Maximus 2.0",
+      "12 Main Street   ", "Springfield", "IL", "62701", "USA", "The_Board", "Boardkit 2.0",
       "1-217-555-1234", "24", "Y", "", "386DX-33", "XA", "cm  ", "14400",
       "V32", "V32b", "", "V42", "x", "MNP", "", "", "", "ISDN",
       "Echomail and files  ", "Yes, two years as a hub.", "No"};
