@@ -1,8 +1,10 @@
-# make run   builds velmora and runs it in this terminal
+# make run   builds velmora and runs it in this terminal (RUN_DIR=dir runs
+#            it in another directory, where it reads NETWORK.INF and saves)
 # make test  builds everything and runs every test
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+RUN_DIR ?= .
 
 .PHONY: run test test-sanitize build deps bench clean
 
@@ -14,7 +16,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@$(BUILD)/velmora
+	@cd $(RUN_DIR) && $(abspath $(BUILD))/velmora
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
