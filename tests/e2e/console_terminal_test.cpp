@@ -96,6 +96,11 @@ TEST_F(ConsoleTerminal, GivesKeyResults) {
       {"Enter", [&] { terminal->Send("\r"); }, "key 5: 13"},
       {"lone Esc", [&] { terminal->Send("\x1b"); }, "key 6: 27"},
       {"Delete", [&] { terminal->SendKey(VTERM_KEY_DEL); }, "key 7: 0 83"},
+      // Flow control is off: Ctrl+S is a key, and the output goes on after it.
+      {"Ctrl+S", [&] { terminal->Send("\x13"); }, "key 8: 19"},
+      {"Ctrl+Q", [&] { terminal->Send("\x11"); }, "key 9: 17"},
+      {"e acute in UTF-8", [&] { terminal->Send("\xc3\xa9"); }, "key 10: 130"},
+      {"Ctrl+A", [&] { terminal->Send("\x01"); }, "key 11: 1"},
   };
   for (const Case& c : cases) {
     c.press();
@@ -174,6 +179,45 @@ INSTANTIATE_TEST_SUITE_P(Endings, ConsoleTerminalEnding,
                                            Ending{"SIGQUIT", SIGQUIT, nullptr, 128 + SIGQUIT},
                                            Ending{"CtrlC", 0, "\x03", 128 + SIGINT}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// A terminal that is gone ends the program; it does not wait or spin on it.
+TEST_F(ConsoleTerminal, EndsWhenTheTerminalHangsUp) {
+  StartAndShowPage();
+  terminal->HangUp();
+  auto status = terminal->WaitExit(Milliseconds(3000));
+  ASSERT_TRUE(status.has_value()) << "still running after the hang-up";
+  EXPECT_TRUE(status->exited) << Describe(*status);
+  EXPECT_TRUE(status->code == 128 + SIGHUP || status->code == 1) << Describe(*status);
+}
+
+// Ctrl+Z under a job-control shell, which a stopped job needs (a process
+// group without one is orphaned, and the kernel does not stop those): the
+// terminal is restored while stopped, and the page comes back on fg.
+TEST_F(ConsoleTerminal, SuspendsOnCtrlZAndRepaintsThePageOnResume) {
+  TerminalOptions options;
+  terminal.emplace(std::vector<std::string>{"bash", "--norc", "--noprofile", "-m", "-c",
+                                            "\"$0\"; echo SUSPENDED; read -r; fg", CONSOLE_DEMO},
+                   options);
+  ASSERT_TRUE(terminal->WaitForText("row 25")) << terminal->ScreenText();
+  terminal->Send("\x1a");
+  ASSERT_TRUE(terminal->WaitForText("SUSPENDED")) << terminal->ScreenText();
+  ExpectRestored();
+
+  terminal->Send("\r");  // fg
+  ASSERT_TRUE(terminal->WaitFor([&] {
+    return !terminal->ScreenContains("SUSPENDED") && terminal->ScreenContains("white on red") &&
+           terminal->ScreenContains("row 25");
+  })) << terminal->ScreenText();
+  EXPECT_EQ(terminal->Cell(3, 5).character, U'┌');
+  terminal->Send("a");
+  EXPECT_TRUE(terminal->WaitForText("key 1: 97")) << terminal->ScreenText();
+  terminal->Send("q");
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
+  ExpectRestored();
+}
 
 }  // namespace
 }  // namespace velmora::e2e

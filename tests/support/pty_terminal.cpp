@@ -246,7 +246,7 @@ PtyTerminal::~PtyTerminal() {
     kill(pid_, SIGKILL);
     Reap(true);
   }
-  close(master_);
+  if (master_ >= 0) close(master_);
   vterm_free(vterm_);
 }
 
@@ -396,6 +396,12 @@ void PtyTerminal::Resize(int rows, int columns) {
 
 void PtyTerminal::Signal(int signal) {
   if (running()) kill(pid_, signal);
+}
+
+void PtyTerminal::HangUp() {
+  close(master_);
+  master_ = -1;
+  output_closed_ = true;
 }
 
 void PtyTerminal::Reap(bool block) {

@@ -99,6 +99,9 @@ class PtyTerminal {
   // Changes the window size; the kernel signals the program (SIGWINCH).
   void Resize(int rows, int columns);
   void Signal(int signal);
+  // Closes the terminal's side, as when a modem line drops: the kernel sends
+  // SIGHUP and the program's reads fail. Modes() cannot be read after it.
+  void HangUp();
   // Reaps the program, pumping its output meanwhile; nothing on timeout.
   std::optional<ExitStatus> WaitExit(Milliseconds timeout = kDefaultWait);
   bool running() const { return !exit_status_.has_value(); }
