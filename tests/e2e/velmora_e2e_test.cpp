@@ -2,6 +2,7 @@
 // fill in the whole application, save it and compare the file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <vterm.h>
 
 #include <filesystem>
@@ -131,6 +132,27 @@ TEST_F(VelmoraInTerminal, ReadFillOutSaveAndSayBye) {
   TerminalModes after = terminal->Modes();
   EXPECT_TRUE(after.echo && after.canonical && after.cursor_visible && after.mouse == 0)
       << Describe(after);
+}
+
+// A NETWORK.INF that cannot be read (here a FIFO, which would block a
+// plain open) ends the program: the terminal restored first, then one line
+// naming the failure and the file, status 1; the FIFO is left as it was.
+TEST_F(VelmoraInTerminal, AnUnreadableInformationTextEndsTheProgramNamingIt) {
+  fs::remove(directory / "NETWORK.INF");
+  ASSERT_EQ(mkfifo((directory / "NETWORK.INF").c_str(), 0644), 0);
+  Start();
+  ASSERT_TRUE(Shows("Press Any Key to Continue"));
+  terminal->Send(" ");
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status.has_value()) << terminal->ScreenText();
+  EXPECT_TRUE(status->exited && status->code == 1) << Describe(*status);
+  TerminalModes after = terminal->Modes();
+  EXPECT_TRUE(after.echo && after.canonical && after.cursor_visible && after.mouse == 0 &&
+              !after.alternate_screen)
+      << Describe(after);
+  EXPECT_TRUE(terminal->ScreenContains("velmora: ") && terminal->ScreenContains("reading NETWORK.INF"))
+      << terminal->ScreenText();
+  EXPECT_TRUE(fs::is_fifo(directory / "NETWORK.INF"));
 }
 
 }  // namespace
