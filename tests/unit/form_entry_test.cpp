@@ -62,6 +62,21 @@ class FormEntry : public ::testing::Test {
     return 0;
   }
 
+  // The page as painted, but for the top line, the help line and the bar of
+  // the field under the cursor, which is highlighted with the block at its start.
+  static void ExpectPageAtField(int page, int number, int top_colour) {
+    const FieldSpec& field = Field(number);
+    auto current = [&](int row, int column) {
+      return row == 2 || row == 24 ||
+             (row == field.row && column >= field.column && column < field.column + field.width);
+    };
+    std::string diff = PictureDiff(Picture(page), current);
+    EXPECT_TRUE(diff.empty()) << diff;
+    EXPECT_EQ(AttributeAt(field.row, field.column + 1), kHighlight);
+    EXPECT_EQ(BlockColumn(field.row), field.column);
+    EXPECT_EQ(AttributeAt(2, 32), top_colour);
+  }
+
   // Row 24 without the blanks around the text.
   static std::string HelpLine() {
     std::string row = PageText(24, 1, 80);
@@ -350,17 +365,8 @@ TEST_F(FormEntry, CrossingToAnotherPageRepaintsIt) {
     Type("First\r");
     GoTo(c.field, 2);
     RunUntilWaiting();
-    const FieldSpec& field = Field(c.field);
-    auto current = [&](int row, int column) {
-      return row == 2 || row == 24 ||
-             (row == field.row && column >= field.column && column < field.column + field.width);
-    };
-    std::string diff = PictureDiff(Picture(c.page), current);
-    EXPECT_TRUE(diff.empty()) << diff;
-    EXPECT_EQ(AttributeAt(field.row, field.column + 1), kHighlight);
-    EXPECT_EQ(BlockColumn(field.row), field.column);
+    ExpectPageAtField(c.page, c.field, c.top_colour);
     EXPECT_EQ(PageText(2, 32, 15), "Velmora ver.1.1");
-    EXPECT_EQ(AttributeAt(2, 32), c.top_colour);
   }
 }
 
@@ -377,17 +383,8 @@ TEST_F(FormEntry, CrossingBackShowsOnlyTheFieldReached) {
     GoTo(c.field + 1, 2);
     device.Extended(kUp);
     RunUntilWaiting();
-    const FieldSpec& field = Field(c.field);
-    auto current = [&](int row, int column) {
-      return row == 2 || row == 24 ||
-             (row == field.row && column >= field.column && column < field.column + field.width);
-    };
-    std::string diff = PictureDiff(Picture(c.page), current);
-    EXPECT_TRUE(diff.empty()) << diff;
+    ExpectPageAtField(c.page, c.field, c.top_colour);
     EXPECT_EQ(Application[1], "First");
-    EXPECT_EQ(AttributeAt(field.row, field.column + 1), kHighlight);
-    EXPECT_EQ(BlockColumn(field.row), field.column);
-    EXPECT_EQ(AttributeAt(2, 32), c.top_colour);
   }
 }
 
