@@ -1,64 +1,15 @@
 // The real velmora binary in a pseudo-terminal: read the information text,
 // fill in the whole application, save it and compare the file.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <vterm.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "tests/support/pty_terminal.h"
+#include "tests/e2e/velmora_session.h"
 
 namespace velmora::e2e {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-class VelmoraInTerminal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "velmora-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
-    std::ofstream info(directory / "NETWORK.INF", std::ios::binary);
-    info << "Welcome to the Velmora test network\r\n";
-    for (int k = 2; k <= 20; ++k) info << "Information line " << k << "\r\n";
-  }
-  void TearDown() override { fs::remove_all(directory); }
-
-  void Start() {
-    TerminalOptions options;
-    options.directory = directory;
-    // A row more than the page, so the line left for the shell prompt after
-    // the end does not scroll the page that stays on the screen.
-    options.rows = 26;
-    terminal.emplace(std::vector<std::string>{VELMORA_BINARY}, options);
-  }
-
-  // Types a field's text; Enter unless the text reached the field's
-  // maximum length, where the form moves on by itself.
-  void Field(const std::string& text, bool enter = true) {
-    terminal->Send(text);
-    if (enter) terminal->Send("\r");
-  }
-
-  bool Shows(const std::string& text) {
-    // Then a pause in the output, so the rest of the screen has arrived too.
-    bool shown = terminal->WaitForText(text) && terminal->WaitForQuiet(Milliseconds(50));
-    EXPECT_TRUE(shown) << "waiting for \"" << text << "\"\n" << terminal->ScreenText();
-    return shown;
-  }
-
-  fs::path directory;
-  std::optional<PtyTerminal> terminal;
-};
+using VelmoraInTerminal = VelmoraSession;
 
 TEST_F(VelmoraInTerminal, ReadFillOutSaveAndSayBye) {
   Start();
@@ -75,40 +26,7 @@ TEST_F(VelmoraInTerminal, ReadFillOutSaveAndSayBye) {
   ASSERT_TRUE(Shows("Network Velmora"));
   EXPECT_TRUE(Shows("CAUTION: Each time you enter Fill Out App. Previous Data is Cleared!"));
 
-  terminal->Send("\r");  // Fill Out Application
-  ASSERT_TRUE(Shows("First Name"));
-  Field("John Paul");
-  Field("Smith");
-  Field("Johnny B");
-  Field("r", false);
-  Field("m", false);
-  Field("05/29/65", false);
-  Field("1-217-555-0000", false);
-  Field("12 Main Street");
-  Field("Springfield");
-  Field("il", false);
-  Field("62701");
-  Field("usa");
-  ASSERT_TRUE(Shows("BBS Name"));
-  Field("The Board");
-  Field("Boardkit 2.0");
-  Field("1-217-555-1234", false);
-  Field("24");
-  Field("y", false);
-  Field("");
-  Field("386DX-33");
-  ASSERT_TRUE(Shows("What Front End Mailer do you use?"));
-  terminal->Send("\r");  // the first mailer: XA
-  Field("");
-  Field("cm");
-  ASSERT_TRUE(Shows("Modem's Bytes Per Second"));
-  Field("14400", false);
-  for (const char* answer : {"y", "y", "n", "y", "x", "y", "n", "n", "n", "y"}) Field(answer, false);
-  ASSERT_TRUE(Shows("Can you act as a hub/host"));
-  Field("Echomail and files");
-  Field("Yes, two years as a hub.");
-  Field("No");
-  ASSERT_TRUE(Shows("Network Velmora"));
+  ASSERT_TRUE(FillWholeForm());
 
   terminal->SendKey(VTERM_KEY_DOWN);
   terminal->Send("\r");  // Save Application
