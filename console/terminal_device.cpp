@@ -56,10 +56,11 @@ class TerminalDevice : public Device {
   }
 
   ~TerminalDevice() override {
-    if (!terminal_gone_) {
-      if (mouse_on_) Write(TerminalScreen::kMouseOff);
-      input_.Drain(mouse_on_ ? Milliseconds(30) : Milliseconds(0));
-    }
+    // Mouse reporting goes off even after a hang-up: SIGHUP can come from a
+    // kill while the terminal stays, and a terminal that is really gone
+    // refuses the bytes at once, as it refuses what endwin writes.
+    if (mouse_on_) Write(TerminalScreen::kMouseOff);
+    if (!terminal_gone_) input_.Drain(mouse_on_ ? Milliseconds(30) : Milliseconds(0));
     screen_->Close(!terminal_gone_);
     terminal::ClearEmergencyRestore();
     terminal::RemoveSignalHandlers();
