@@ -82,6 +82,22 @@ TEST_P(SignalOnTheForm, EndsWithTheSignalsStatusAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalOnTheForm, ::testing::ValuesIn(kEndingSignals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The line drops, mouse reporting on since the menu: the program still ends
+// at once, whatever it tries to write to the terminal on the way out.
+TEST_F(VelmoraFaults, HangUpOnTheFormEndsAtOnceAndWritesNothing) {
+  Start();
+  ASSERT_TRUE(PassTitleScreen());
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("First Name"));
+  Field("John Paul");
+  ASSERT_NE(terminal->Modes().mouse, 0);
+  terminal->HangUp();
+  auto status = terminal->WaitExit(Milliseconds(3000));
+  ASSERT_TRUE(status.has_value()) << "still running after the hang-up";
+  EXPECT_TRUE(status->exited && (status->code == 128 + SIGHUP || status->code == 1)) << Describe(*status);
+  EXPECT_EQ(Entries(directory), std::set<std::string>{kNetworkInfo});
+}
+
 // Where the save is held while the signal is sent, told by the directory.
 enum class SavePoint { TemporaryCreated, TemporaryWritten, FileRenamed };
 
