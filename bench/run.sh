@@ -1,29 +1,63 @@
 #!/usr/bin/env bash
-# Benchmarks of the full-screen programs in a pseudo-terminal: figures to
-# read beside their targets, never a pass or a fail.
-#   bench/run.sh [BUILD_DIR]
+# Benchmarks of the full-screen programs in a pseudo-terminal of 80x25
+# (TERM=xterm-256color, LANG=C.UTF-8): velmora and, side by side in the same
+# run, Debian's dialog --form. Figures to read beside their targets, never a
+# pass or a fail.
+#   bench/run.sh [BUILD_DIR]      (make bench builds first and runs this)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-bench=$build/bench/ptybench
-if [ ! -x "$bench" ]; then
-  echo "run.sh: $bench is not built (make build)" >&2
-  exit 1
+for tool in ptybench velmora_bench; do
+  if [ ! -x "$build/bench/$tool" ]; then
+    echo "run.sh: $build/bench/$tool is not built (make build)" >&2
+    exit 1
+  fi
+done
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+
+# The peer. As root the missing package is installed; otherwise its column
+# stays empty and the line to run is printed.
+if ! command -v dialog >/dev/null; then
+  if [ "$(id -u)" -eq 0 ]; then
+    scripts/install-deps.sh dialog
+  else
+    echo "run.sh: dialog is missing; install it with: sudo apt-get install dialog" >&2
+  fi
 fi
 
-# The console layer on the terminal device: its test page with a form-like
-# panel filling the lower rows, echoing each key.
-demo=$build/tests/e2e/console_demo
-if [ -x "$demo" ]; then
-  "$bench" --name "console demo --fill" --frame-text "Answer 12:" --key a --key b --quit q -- "$demo" --fill
-  echo
-fi
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+echo "Benchmarks of $(date -u +%F) on $(nproc) cores of ${cpu:-an unknown CPU}, Linux $(uname -r)"
+echo
 
-# For comparison: Debian's dialog with a form of 12 fields, typing into the
-# first one.
+# Field 1 of velmora's form takes 25 characters and moves on by itself at the
+# 25th: both programs get 24 characters, then 24 Backspaces, in turn.
+letters=abcdefghijklmnopqrstuvwx
+field_keys=()
+for ((i = 0; i < ${#letters}; i++)); do field_keys+=(--key "${letters:i:1}"); done
+for ((i = 0; i < ${#letters}; i++)); do field_keys+=(--key @backspace); done
+
+"$build/bench/velmora_bench" --velmora "$build/velmora" --results "$results/velmora" \
+  --fixture tests/fixtures/Smith.APP
+echo
+
 if command -v dialog >/dev/null; then
   fields=()
   for i in $(seq 1 12); do fields+=("Field $i:" "$i" 2 "" "$i" 14 30 200); done
-  "$bench" --name "dialog --form, 12 fields" --frame-text "Field 12:" --key a --key b --quit '\e' -- \
+  # 98 keys: 50 typed characters and 48 Backspaces, as velmora gets.
+  "$build/bench/ptybench" --name "dialog --form, 12 fields" --results "$results/dialog" \
+    --frame-text "Field 12:" "${field_keys[@]}" --keys 98 --quit '\e' -- \
     dialog --form "A form to compare with" 0 0 0 "${fields[@]}"
+  echo
 fi
+
+# The console layer alone on the terminal device: its test page with a
+# form-like panel, echoing each key.
+demo=$build/tests/e2e/console_demo
+if [ -x "$demo" ]; then
+  "$build/bench/ptybench" --name "console demo --fill" --frame-text "Answer 12:" --key a --key b --quit q -- \
+    "$demo" --fill
+  echo
+fi
+
+bench/table.sh "$results/velmora" "$results/dialog"

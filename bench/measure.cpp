@@ -1,0 +1,151 @@
+#include "bench/measure.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "bench/bench_keys.h"
+
+namespace velmora::bench {
+
+namespace {
+
+struct CpuTime {
+  double stat_seconds = 0;
+  double sched_seconds = -1;
+};
+
+CpuTime ReadCpuTime(pid_t pid) {
+  CpuTime time;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  // Fields 14 and 15 of stat(5), counted from the state, which is field 3.
+  for (int index = 3; fields >> field && index <= 15; ++index) {
+    if (index == 14) utime = std::stol(field);
+    if (index == 15) stime = std::stol(field);
+  }
+  time.stat_seconds = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+  std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
+  double nanoseconds;
+  if (sched >> nanoseconds) time.sched_seconds = nanoseconds / 1e9;
+  return time;
+}
+
+}  // namespace
+
+double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+Burst AwaitBurst(PtyTerminal& terminal, Clock::time_point start, std::size_t bytes_at_start,
+                 const std::function<bool()>& done, Milliseconds quiet, Milliseconds timeout) {
+  Burst burst;
+  Clock::time_point last_output = start;
+  for (;;) {
+    Clock::time_point now = Clock::now();
+    bool shown = done();
+    if (shown && now - last_output >= quiet) {
+      burst.done = true;
+      break;
+    }
+    if (now - start >= timeout || !terminal.running()) break;
+    // Output ends any wait at once; without it, wait out the quiet time.
+    Clock::duration wait = shown ? quiet - (now - last_output) : Clock::duration(Milliseconds(20));
+    if (terminal.Pump(std::clamp(std::chrono::ceil<Milliseconds>(wait), Milliseconds(1), Milliseconds(20))) == 0)
+      continue;
+    last_output = Clock::now();
+    if (burst.first_ms < 0) burst.first_ms = MillisecondsBetween(start, last_output);
+    burst.last_ms = MillisecondsBetween(start, last_output);
+  }
+  burst.bytes = terminal.bytes_written() - bytes_at_start;
+  return burst;
+}
+
+Burst KeyBurst(PtyTerminal& terminal, const std::string& key, const std::function<bool()>& done,
+               Milliseconds quiet, Milliseconds timeout) {
+  std::size_t before = terminal.bytes_written();
+  Clock::time_point sent = Clock::now();
+  SendKey(terminal, key);
+  return AwaitBurst(terminal, sent, before, done, quiet, timeout);
+}
+
+IdleCpu MeasureIdleCpu(PtyTerminal& terminal, double seconds) {
+  IdleCpu idle;
+  std::size_t bytes_before = terminal.bytes_written();
+  CpuTime before = ReadCpuTime(terminal.pid());
+  Clock::time_point start = Clock::now();
+  auto length = std::chrono::duration<double>(seconds);
+  while (Clock::now() - start < length) terminal.Pump(Milliseconds(100));
+  idle.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  CpuTime after = ReadCpuTime(terminal.pid());
+  idle.stat_percent = 100 * (after.stat_seconds - before.stat_seconds) / idle.seconds;
+  if (before.sched_seconds >= 0)
+    idle.sched_percent = 100 * (after.sched_seconds - before.sched_seconds) / idle.seconds;
+  idle.bytes = terminal.bytes_written() - bytes_before;
+  return idle;
+}
+
+long PeakRssKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  return -1;
+}
+
+std::vector<KeySample> MeasureKeys(PtyTerminal& terminal, const std::vector<std::string>& keys,
+                                   Milliseconds settle) {
+  std::vector<KeySample> samples;
+  for (const std::string& key : keys) {
+    if (!terminal.running()) break;
+    terminal.WaitForQuiet(settle, Milliseconds(2000));
+    std::size_t before = terminal.bytes_written();
+    // Done once something came back; a key left unanswered for a second ends the wait.
+    Burst burst = KeyBurst(terminal, key, [&] { return terminal.bytes_written() > before; }, settle,
+                           Milliseconds(1000) + settle);
+    samples.push_back({key, burst});
+  }
+  return samples;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double Worst(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+KeyStats Summarise(const std::vector<KeySample>& samples, const std::function<bool(const std::string&)>& which) {
+  KeyStats stats;
+  std::vector<double> first, last, bytes;
+  for (const KeySample& sample : samples) {
+    if (!which(sample.key)) continue;
+    ++stats.count;
+    if (!sample.burst.done) {
+      ++stats.unanswered;
+      continue;
+    }
+    first.push_back(sample.burst.first_ms);
+    last.push_back(sample.burst.last_ms);
+    bytes.push_back(double(sample.burst.bytes));
+  }
+  stats.median_first_ms = Median(first);
+  stats.worst_first_ms = Worst(first);
+  stats.median_last_ms = Median(last);
+  stats.median_bytes = Median(bytes);
+  double total = 0;
+  for (double b : bytes) total += b;
+  stats.mean_bytes = bytes.empty() ? 0 : total / double(bytes.size());
+  return stats;
+}
+
+}  // namespace velmora::bench

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The side-by-side table (Markdown) from the results files of velmora_bench
+# and of ptybench on dialog ("name value" lines); a missing dialog file
+# leaves its column empty.
+#   bench/table.sh VELMORA_RESULTS [DIALOG_RESULTS]
+set -euo pipefail
+velmora=$1
+dialog=${2:-/dev/null}
+[ -r "$dialog" ] || dialog=/dev/null
+awk '
+  FNR == 1 { file++ }
+  file == 1 { v[$1] = $2 }
+  file == 2 { d[$1] = $2 }
+  function shown(table, key, format) { return (key in table) ? sprintf(format, table[key]) : "-" }
+  # target: "" none, "max N" at most N, "ratio N" at most N times dialog.
+  function row(label, vkey, dkey, format, target, text,    kind, limit, ratio, met) {
+    ratio = (vkey in v && dkey in d && d[dkey] > 0) ? sprintf("%.2f", v[vkey] / d[dkey]) : "-"
+    split(target, kind, " ")
+    met = ""
+    if (kind[1] == "max" && vkey in v) met = v[vkey] <= kind[2] ? "yes" : "no"
+    if (kind[1] == "ratio" && ratio != "-") met = ratio + 0 <= kind[2] ? "yes" : "no"
+    printf "| %s | %s | %s | %s | %s | %s |\n", label, shown(v, vkey, format), shown(d, dkey, format), ratio, text, met
+  }
+  END {
+    print "| Figure | velmora | dialog --form | velmora/dialog | Target | Met |"
+    print "|---|---:|---:|---:|---|---|"
+    row("First frame, bytes", "title.bytes", "frame.bytes", "%.0f", "ratio 1", "no larger than dialog")
+    row("First frame, ms", "title.ms", "frame.ms", "%.1f", "", "")
+    row("CPU waiting at the title, % of a core over 5 s", "idle_title.cpu_percent", "idle.cpu_percent", "%.3f", "max 0.5", "at most 0.5%")
+    row("CPU waiting at the main menu, %", "idle_menu.cpu_percent", "idle.cpu_percent", "%.3f", "max 0.5", "at most 0.5%")
+    row("CPU waiting in the form (field 1), %", "idle_form.cpu_percent", "idle.cpu_percent", "%.3f", "max 0.5", "at most 0.5%")
+    row("Typed key to screen, median of 50, ms", "typed.median_ms", "typed.median_ms", "%.3f", "ratio 1.5", "at most 1.5x dialog")
+    row("Typed key to screen, worst of 50, ms", "typed.worst_ms", "typed.worst_ms", "%.3f", "", "")
+    row("Bytes per typed key (mean of 50)", "typed.bytes", "typed.bytes", "%.1f", "ratio 1", "no more than dialog")
+    row("Backspace to screen, median of 48, ms", "backspace.median_ms", "other.median_ms", "%.3f", "", "")
+    row("Bytes per Backspace", "backspace.bytes", "other.bytes", "%.1f", "", "")
+    row("Main menu bar move (Down/Up), median of 50, ms", "menu.median_ms", "", "%.3f", "", "")
+    row("Main menu bar move, worst of 50, ms", "menu.worst_ms", "", "%.3f", "", "")
+    row("Bytes per main menu bar move", "menu.bytes", "", "%.1f", "", "")
+    row("Form page 1 from the Enter on the menu, bytes", "page.bytes", "", "%.0f", "", "")
+    row("Form page 1 from the Enter on the menu, ms (median of 10)", "page.median_ms", "", "%.1f", "", "")
+    row("Whole application from a key script, bytes", "whole.bytes", "", "%.0f", "", "")
+    row("Whole application from a key script, ms", "whole.ms", "", "%.1f", "", "")
+    row("Lone Esc acts, median of 10, ms", "esc.median_ms", "quit.first_ms", "%.1f", "max 50", "within 50 ms")
+    row("Lone Esc acts, worst of 10, ms", "esc.worst_ms", "", "%.1f", "max 50", "within 50 ms")
+    row("Animated end screen, bytes per second", "end_screen.bytes_per_second", "", "%.0f", "", "")
+    row("Animated end screen, CPU %", "end_screen.cpu_percent", "", "%.2f", "", "")
+    row("Peak RSS, kB", "rss_kb", "rss_kb", "%.0f", "ratio 1.5", "at most 1.5x dialog")
+  }
+' "$velmora" "$dialog"

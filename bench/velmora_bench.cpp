@@ -1,0 +1,251 @@
+// The real velmora program in a pseudo-terminal of 80x25, from its title to
+// a saved application, in a scratch directory with a NETWORK.INF of 40
+// lines: what each step costs in bytes, time and CPU.
+//
+//   velmora_bench [--velmora PATH] [--results FILE] [--dump FILE] [--fixture FILE]
+//     --fixture FILE   the .APP the key script must give (tests/fixtures/Smith.APP)
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bench/bench_keys.h"
+#include "bench/measure.h"
+#include "bench/report.h"
+
+using namespace velmora::bench;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A screen is complete once it shows what it must and the output has paused
+// this long. Short, since the clock on row 25 is redrawn each second, and
+// the page is drawn in one go (ncurses' chunks come well under 1 ms apart).
+constexpr Milliseconds kFrameQuiet{5};
+constexpr Milliseconds kKeySettle{50};
+constexpr Milliseconds kLimit{10000};
+constexpr double kIdleSeconds = 5;
+constexpr int kFormRounds = 10;
+
+struct Options {
+  std::string velmora = VELMORA_BINARY;
+  std::string results, dump, fixture;
+};
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    // Absolute, since the program runs in the scratch directory.
+    if (i + 1 < argc && arg == "--velmora") options.velmora = fs::absolute(argv[++i]).string();
+    else if (i + 1 < argc && arg == "--results") options.results = argv[++i];
+    else if (i + 1 < argc && arg == "--dump") options.dump = argv[++i];
+    else if (i + 1 < argc && arg == "--fixture") options.fixture = argv[++i];
+    else {
+      std::fprintf(stderr, "usage: velmora_bench [--velmora PATH] [--results FILE] [--dump FILE] [--fixture FILE]\n");
+      std::exit(2);
+    }
+  }
+  return options;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
+    path_ = pattern;
+    std::ofstream info(path_ / "NETWORK.INF", std::ios::binary);
+    info << "Welcome to the Velmora benchmark network\r\n";
+    for (int k = 2; k <= 40; ++k) info << "Information line " << k << " of the network's text\r\n";
+  }
+  ~ScratchDirectory() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Every answer of the application, as a sysop types it: Enter after each
+// field unless the text fills the field, which moves on by itself.
+std::vector<std::string> ApplicationKeys() {
+  return {"John Paul\r", "Smith\r", "Johnny B\r", "r", "m", "05/29/65", "1-217-555-0000", "12 Main Street\r",
+          "Springfield\r", "il", "62701\r", "usa\r", "The Board\r", "Boardkit 2.0\r", "1-217-555-1234",
+          "24\r", "y", "\r", "386DX-33\r",
+          "\r",  // the mailer list: the first one
+          "\r", "cm\r", "14400", "y", "y", "n", "y", "x", "y", "n", "n", "n", "y", "Echomail and files\r",
+          "Yes, two years as a hub.\r", "No\r"};
+}
+
+class Scenario {
+ public:
+  Scenario(const Options& options, const ScratchDirectory& directory, Report& report)
+      : options_(options), directory_(directory), report_(report) {}
+
+  int Run() {
+    if (!Title()) return Failed("the title screen");
+    if (!ToMenu()) return Failed("the main menu");
+    Menu();
+    if (!FormRounds()) return Failed("the form");
+    if (!WholeApplication()) return Failed("the whole application");
+    End();
+    return 0;
+  }
+
+ private:
+  bool Shows(const std::string& text) const { return terminal_->ScreenContains(text); }
+  bool MenuShown() const { return Shows("Fill Out Application") && Shows("Quit Velmora") && !Shows("First Name"); }
+  bool FormShown() const { return Shows("First Name") && Shows("Country") && !Shows("Quit Velmora"); }
+  // The clock and date on row 25, which the title draws after its panel.
+  bool ClockShown() const {
+    std::string row = terminal_->RowText(25);
+    return (row.find(" AM") != std::string::npos || row.find(" PM") != std::string::npos) && row.size() >= 76;
+  }
+
+  Burst Key(const std::string& key, const std::function<bool()>& done, Milliseconds quiet = kFrameQuiet) {
+    return KeyBurst(*terminal_, key, done, quiet, kLimit);
+  }
+
+  bool Title() {
+    velmora::e2e::TerminalOptions terminal;
+    terminal.directory = directory_.path().string();
+    Clock::time_point start = Clock::now();
+    terminal_.emplace(std::vector<std::string>{options_.velmora}, terminal);
+    Burst frame = AwaitBurst(
+        *terminal_, start, 0, [&] { return Shows("Press Any Key to Continue") && Shows("Velmora ver.1.1") && ClockShown(); },
+        kFrameQuiet, kLimit);
+    report_.Output("title", "first title frame", frame);
+    if (!frame.done) return false;
+    report_.Idle("idle_title", "waiting at the title", MeasureIdleCpu(*terminal_, kIdleSeconds));
+    return true;
+  }
+
+  bool ToMenu() {
+    for (const char* text : {"Welcome to the Velmora benchmark network", "Information line 30", "Information line 40"})
+      if (!Key(" ", [&] { return Shows(text); }).done) return false;
+    return Key(" ", [&] { return MenuShown() && Shows("CAUTION"); }).done;
+  }
+
+  void Menu() {
+    report_.Idle("idle_menu", "waiting at the main menu", MeasureIdleCpu(*terminal_, kIdleSeconds));
+    std::vector<std::string> keys;
+    for (int k = 0; k < 50; ++k) keys.push_back(k % 2 == 0 ? "@down" : "@up");
+    report_.Keys("menu", "main menu bar, Down/Up in turn",
+                 Summarise(MeasureKeys(*terminal_, keys, kKeySettle), [](const std::string&) { return true; }));
+  }
+
+  // Field 1 takes 25 characters and moves on at the 25th, so the keys type
+  // 24 and erase them with Backspace, in turn, until 50 are typed.
+  void FieldKeys() {
+    report_.Idle("idle_form", "waiting in the form, field 1", MeasureIdleCpu(*terminal_, kIdleSeconds));
+    const std::string letters = "abcdefghijklmnopqrstuvwx";
+    std::vector<std::string> keys;
+    for (int typed = 0; typed < 50;) {
+      std::size_t run = std::min<std::size_t>(letters.size(), std::size_t(50 - typed));
+      for (std::size_t k = 0; k < run; ++k) keys.push_back(std::string(1, letters[k]));
+      typed += int(run);
+      if (typed < 50) keys.insert(keys.end(), run, "@backspace");
+    }
+    std::vector<KeySample> samples = MeasureKeys(*terminal_, keys, kKeySettle);
+    report_.Keys("typed", "field 1, typed characters", Summarise(samples, IsPrintable));
+    report_.Keys("backspace", "field 1, Backspace",
+                 Summarise(samples, [](const std::string& key) { return !IsPrintable(key); }));
+  }
+
+  // Into the form and out with Esc, several times: the first time with the
+  // waiting and typing figures in between.
+  bool FormRounds() {
+    std::vector<double> page_ms, esc_ms, esc_first_ms;
+    for (int round = 0; round < kFormRounds; ++round) {
+      terminal_->WaitForQuiet(Milliseconds(200), kLimit);
+      Burst page = Key("\r", [&] { return FormShown(); });
+      if (!page.done) return false;
+      if (round == 0) {
+        report_.Output("page", "form page 1 after Enter on the menu", page);
+        FieldKeys();
+      }
+      page_ms.push_back(page.last_ms);
+      terminal_->WaitForQuiet(Milliseconds(200), kLimit);
+      Burst esc = Key("\x1b", [&] { return MenuShown(); }, Milliseconds(0));
+      if (!esc.done) return false;
+      esc_ms.push_back(esc.last_ms);
+      esc_first_ms.push_back(esc.first_ms);
+    }
+    report_.Value("page.median_ms", "form page 1, median of " + std::to_string(kFormRounds) + " (ms)",
+                  Median(page_ms), "ms");
+    report_.Value("esc.median_ms", "Esc in the form to the menu, median (ms)", Median(esc_ms), "ms");
+    report_.Value("esc.worst_ms", "Esc in the form to the menu, worst (ms)", Worst(esc_ms), "ms");
+    report_.Value("esc.first_ms", "Esc to its first output, median (ms)", Median(esc_first_ms), "ms");
+    return true;
+  }
+
+  // The key script typed at once, from the Enter on "Fill Out Application"
+  // to the notice of the saved file: every answer, then Down and Enter on
+  // the menu that comes back for Save Application.
+  bool WholeApplication() {
+    terminal_->WaitForQuiet(Milliseconds(200), kLimit);
+    std::string keys = "\r";
+    for (const std::string& answer : ApplicationKeys()) keys += answer;
+    fs::path saved = directory_.path() / "Smith.APP";
+    std::size_t before = terminal_->bytes_written();
+    Clock::time_point start = Clock::now();
+    terminal_->Send(keys);
+    SendKey(*terminal_, "@down");
+    terminal_->Send("\r");
+    // The end screen animates at once, so its prompt ends the measurement.
+    Burst all = AwaitBurst(
+        *terminal_, start, before, [&] { return Shows("Press ESC to exit") && fs::exists(saved); },
+        Milliseconds(0), kLimit);
+    report_.Output("whole", "whole application, keys in to .APP out", all);
+    if (!all.done) return false;
+    if (!options_.fixture.empty())
+      report_.Note(ReadFile(saved) == ReadFile(options_.fixture) ? "the .APP is the same as " + options_.fixture
+                                                                  : "the .APP DIFFERS from " + options_.fixture);
+    report_.Idle("end_screen", "the animated end screen", MeasureIdleCpu(*terminal_, 2));
+    return true;
+  }
+
+  void End() {
+    report_.Value("rss_kb", "peak RSS (kB)", double(PeakRssKilobytes(terminal_->pid())), "kB");
+    Key("\x1b", [&] { return Shows("Bye!"); });
+    if (auto status = terminal_->WaitExit(Milliseconds(5000)))
+      report_.Note("ended: " + Describe(*status) + "; terminal left with " + Describe(terminal_->Modes()));
+    else
+      report_.Note("still running 5 s after the last Esc");
+    Dump();
+  }
+
+  int Failed(const std::string& step) {
+    std::printf("  stopped at %s; the screen shows:\n%s", step.c_str(), terminal_->ScreenText().c_str());
+    Dump();
+    return 1;
+  }
+
+  void Dump() const {
+    if (!options_.dump.empty()) std::ofstream(options_.dump, std::ios::binary) << terminal_->transcript();
+  }
+
+  const Options& options_;
+  const ScratchDirectory& directory_;
+  Report& report_;
+  std::optional<PtyTerminal> terminal_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options = ParseOptions(argc, argv);
+  Report report(options.results);
+  report.Title("velmora (80x25, TERM=xterm-256color, LANG=C.UTF-8, NETWORK.INF of 40 lines)");
+  ScratchDirectory directory;
+  return Scenario(options, directory, report).Run();
+}
