@@ -4,30 +4,27 @@
 // 16 (the ANSI colours), 8 (bright foregrounds through bold) or none.
 #include <string>
 
-namespace velmora::terminal {
+#include "console/terminal_cells.h"
 
-struct CellStyle {
-  unsigned long attributes = 0;  // curses attr_t
-  short pair = 0;
-};
+namespace velmora::terminal {
 
 class TerminalPalette {
  public:
-  // Starts colour and defines the pairs; call once the screen is set up.
+  // Starts colour and finds how many colours there are; call once the
+  // screen is set up.
   void Setup();
 
-  const CellStyle& Style(unsigned char attribute) const { return styles_[attribute]; }
+  // The escape sequence that selects the attribute from a reset.
+  const std::string& Sgr(unsigned char attribute) const { return inks_.full[attribute]; }
 
-  // The escape sequence that selects the attribute, for text written
-  // outside curses (the final page at the end).
-  const std::string& Sgr(unsigned char attribute) const { return sgr_[attribute]; }
+  // The same looks for the cell writer, with each colour alone.
+  const CellInks& inks() const { return inks_; }
 
  private:
   enum class Mode { Mono, Eight, Sixteen, Xterm256 };
   void Define(int attribute, Mode mode);
 
-  CellStyle styles_[256];
-  std::string sgr_[256];
+  CellInks inks_;
 };
 
 }  // namespace velmora::terminal

@@ -4,6 +4,21 @@
 
 namespace velmora::terminal {
 
+namespace {
+
+// Padding ("$<5>") is for tputs to turn into delays; these strings are
+// written as they are, where it would show as text.
+std::string WithoutPadding(std::string text) {
+  for (std::size_t start; (start = text.find("$<")) != std::string::npos;) {
+    std::size_t end = text.find('>', start);
+    if (end == std::string::npos) break;
+    text.erase(start, end - start + 1);
+  }
+  return text;
+}
+
+}  // namespace
+
 bool LoadTerminfo(int fd, int& status) { return setupterm(nullptr, fd, &status) == OK; }
 
 void FreeTerminfo() {
@@ -13,14 +28,14 @@ void FreeTerminfo() {
 std::string Capability(const char* name) {
   char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
+  return WithoutPadding(value);
 }
 
 std::string Capability(const char* name, int first, int second) {
   std::string format = Capability(name);
   if (format.empty()) return {};
   const char* text = tiparm(format.c_str(), first, second);
-  return text != nullptr ? text : "";
+  return text != nullptr ? WithoutPadding(text) : "";
 }
 
 bool Flag(const char* name) { return tigetflag(name) == 1; }

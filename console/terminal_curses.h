@@ -18,6 +18,7 @@ bool LoadTerminfo(int fd, int& status);
 void FreeTerminfo();
 
 // A string capability, empty when the terminal lacks it; with parameters.
+// Padding is left out, since the strings are written as they are.
 std::string Capability(const char* name);
 std::string Capability(const char* name, int first, int second = 0);
 bool Flag(const char* name);

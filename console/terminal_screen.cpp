@@ -97,15 +97,12 @@ bool TerminalScreen::Open(std::string& error) {
     char32_t glyph = Cp437ToUnicode(static_cast<unsigned char>(code));
     // A glyph the locale cannot show in one cell (double-width in CJK
     // locales, or no UTF-8 at all) gets its ASCII stand-in.
-    if (utf8_ && wcwidth(wchar_t(glyph)) == 1) {
-      glyphs_[code] = wchar_t(glyph);
+    if (utf8_ && wcwidth(wchar_t(glyph)) == 1)
       glyph_bytes_[code] = Utf8Encode(glyph);
-    } else {
-      char stand_in = Cp437AsciiStandIn(static_cast<unsigned char>(code));
-      glyphs_[code] = wchar_t(stand_in);
-      glyph_bytes_[code] = std::string(1, stand_in);
-    }
+    else
+      glyph_bytes_[code] = std::string(1, Cp437AsciiStandIn(static_cast<unsigned char>(code)));
   }
+  cells_.Setup(palette_.inks(), ReadCursorCodes());
   TakeSize();
   return true;
 }
@@ -147,6 +144,26 @@ void TerminalScreen::ReadTerminalDescription() {
   emergency_reset_ += alternate_screen_ ? Capability("rmcup") : "\r\n";
 }
 
+CursorCodes TerminalScreen::ReadCursorCodes() const {
+  CursorCodes codes;
+  codes.rows = kRows;
+  codes.columns = kColumns;
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column) codes.position.push_back(Capability("cup", row, column));
+  codes.left = Capability("cub1");
+  for (int n = 0; n < kColumns; ++n) {
+    codes.forward.push_back(n == 0 ? "" : Capability("cuf", n));
+    codes.backward.push_back(n == 0 ? "" : Capability("cub", n));
+  }
+  codes.release = Capability("op") + Capability("sgr0");
+  return codes;
+}
+
+void TerminalScreen::HandToCurses() {
+  std::string reset = cells_.Release();
+  WriteAll(STDOUT_FILENO, reset.data(), reset.size());
+}
+
 void TerminalScreen::ApplyInputModes() {
   // Raw bytes with signals: Ctrl+C, Ctrl+\ and Ctrl+Z stay signals, Ctrl+S,
   // Ctrl+Q and Ctrl+V reach the program and never stop the output.
@@ -167,11 +184,13 @@ void TerminalScreen::TakeSize() {
     resizeterm(size.ws_row, size.ws_col);
   lines_ = LINES;
   columns_ = COLS;
+  cells_.SetTerminal(lines_, columns_, wraps_at_margin_);
 }
 
 void TerminalScreen::Close(bool show_final_page) {
   if (screen_ == nullptr) return;
   View shown = view_;
+  HandToCurses();
   endwin();
   if (show_final_page && (shown == View::Page || shown == View::Shifted)) {
     if (alternate_screen_) {
@@ -220,7 +239,10 @@ void TerminalScreen::Repaint() {
   Render();
 }
 
-void TerminalScreen::Suspend() { endwin(); }
+void TerminalScreen::Suspend() {
+  HandToCurses();
+  endwin();
+}
 
 void TerminalScreen::Resume() {
   reset_prog_mode();
@@ -242,17 +264,25 @@ TerminalScreen::View TerminalScreen::ChooseView() const {
 void TerminalScreen::Render() {
   View view = ChooseView();
   if (view != view_) {
+    // Curses clears the screen, with the notice where the page does not
+    // fit; its idea of the screen is stale by now, so it starts afresh.
     view_ = view;
     shadow_valid_ = false;
+    HandToCurses();
     werase(stdscr);
-    if (view == View::TooSmall) DrawNotice();
+    clearok(curscr, TRUE);
+    if (view == View::TooSmall) {
+      DrawNotice();
+    } else {
+      wnoutrefresh(stdscr);
+      doupdate();
+    }
   }
   if (view != View::TooSmall) DrawCells();
 }
 
 void TerminalScreen::DrawCells() {
   int first_row = row_offset() + 1;
-  bool changed = !shadow_valid_;
   for (int row = first_row; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       int index = (row - 1) * kColumns + column - 1;
@@ -261,19 +291,12 @@ void TerminalScreen::DrawCells() {
         cell = MakeCell(CellCode(cell), static_cast<unsigned char>((CellAttribute(cell) & 0x77) ^ 0x77));
       if (shadow_valid_ && shadow_[index] == cell) continue;
       shadow_[index] = cell;
-      changed = true;
-      const CellStyle& style = palette_.Style(CellAttribute(cell));
-      wchar_t text[2] = {glyphs_[CellCode(cell)], L'\0'};
-      cchar_t character;
-      setcchar(&character, text, attr_t(style.attributes), style.pair, nullptr);
-      mvwadd_wch(stdscr, row - first_row, column - 1, &character);  // ERR at the last cell is harmless
+      cells_.Put(row - first_row, column - 1, CellAttribute(cell), glyph_bytes_[CellCode(cell)]);
     }
   }
   shadow_valid_ = true;
-  if (changed) {
-    wnoutrefresh(stdscr);
-    doupdate();
-  }
+  std::string bytes = cells_.Take();
+  WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 void TerminalScreen::DrawNotice() {

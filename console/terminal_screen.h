@@ -1,7 +1,7 @@
 #pragma once
-// The terminal's screen through ncursesw: the page drawn cell by cell where it
-// changed since the last presentation, the 24-row view, the too-small notice,
-// and the terminal's set-up and restoration.
+// The terminal's screen: set up, cleared, restored and given the too-small
+// notice through ncursesw; the page's cells written where they changed since
+// the last presentation (terminal_cells.h), in the 25-row or 24-row view.
 #include <optional>
 #include <string>
 
@@ -9,6 +9,7 @@
 
 #include "console/device.h"
 #include "console/key_decoder.h"
+#include "console/terminal_cells.h"
 #include "console/terminal_colors.h"
 #include "console/text_page.h"
 
@@ -53,6 +54,8 @@ class TerminalScreen {
   enum class View { None, Page, Shifted, TooSmall };
   bool CheckTerminal(std::string& error);
   void ReadTerminalDescription();
+  CursorCodes ReadCursorCodes() const;
+  void HandToCurses();  // before curses writes: the cells' colours reset
   void ApplyInputModes();
   void TakeSize();
   View ChooseView() const;
@@ -71,7 +74,7 @@ class TerminalScreen {
   TerminalKeys keys_;
   std::string bell_, emergency_reset_;
   TerminalPalette palette_;
-  wchar_t glyphs_[256] = {};
+  CellWriter cells_;
   std::string glyph_bytes_[256];
 
   ScreenBlock page_{};

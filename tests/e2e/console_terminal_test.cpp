@@ -150,6 +150,23 @@ TEST_F(ConsoleTerminal, RestoresTheTerminalAtANormalEndAndLeavesTheScreen) {
   EXPECT_TRUE(terminal->ScreenContains("white on red")) << terminal->ScreenText();
 }
 
+// vt100's entry asks for padding ("$<5>" in its cursor and attribute
+// strings), which is for delays and must never reach the screen as text.
+TEST_F(ConsoleTerminal, LeavesTheTerminfoPaddingOutOfItsOutput) {
+  TerminalOptions options;
+  options.environment["TERM"] = "vt100";
+  terminal.emplace(std::vector<std::string>{CONSOLE_DEMO}, options);
+  ASSERT_TRUE(terminal->WaitForText("row 25")) << terminal->ScreenText();
+  terminal->Send("a");
+  ASSERT_TRUE(terminal->WaitForText("key 1: 97")) << terminal->ScreenText();
+  EXPECT_EQ(terminal->RowText(6), "    white on red");
+  terminal->Send("q");
+  ASSERT_TRUE(terminal->WaitExit().has_value());
+  EXPECT_EQ(terminal->transcript().find("$<"), std::string::npos);
+  EXPECT_FALSE(terminal->ScreenContains("$<")) << terminal->ScreenText();
+  EXPECT_TRUE(terminal->ScreenContains("white on red")) << terminal->ScreenText();
+}
+
 // Ways the program is ended from outside, with the exit status it must give.
 struct Ending {
   const char* name;

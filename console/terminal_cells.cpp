@@ -1,0 +1,82 @@
+#include "console/terminal_cells.h"
+
+#include <utility>
+
+namespace velmora::terminal {
+
+void CellWriter::Setup(const CellInks& inks, CursorCodes codes) {
+  inks_ = &inks;
+  codes_ = std::move(codes);
+  Forget();
+}
+
+void CellWriter::SetTerminal(int lines, int columns, bool wraps_at_margin) {
+  lines_ = lines;
+  columns_ = columns;
+  wraps_at_margin_ = wraps_at_margin;
+  Forget();
+}
+
+void CellWriter::Forget() {
+  cursor_known_ = false;
+  ink_known_ = false;
+}
+
+std::string CellWriter::Take() { return std::exchange(out_, {}); }
+
+std::string CellWriter::Release() {
+  if (coloured_) out_ += codes_.release;
+  coloured_ = false;
+  Forget();
+  return Take();
+}
+
+void CellWriter::Put(int row, int column, unsigned char attribute, const std::string& glyph) {
+  if (row < 0 || row >= codes_.rows || column < 0 || column >= codes_.columns) return;
+  if (wraps_at_margin_ && row == lines_ - 1 && column == columns_ - 1) return;
+  MoveTo(row, column);
+  SetInk(attribute);
+  out_ += glyph;
+  column_ = column + 1;
+  // In the last column the cursor stays put with a wrap pending, or moves
+  // on: terminals differ, so the next cell is placed afresh.
+  if (column_ >= columns_) cursor_known_ = false;
+}
+
+void CellWriter::MoveTo(int row, int column) {
+  if (cursor_known_ && row == row_ && column == column_) return;
+  const std::string* best = &codes_.position[std::size_t(row * codes_.columns + column)];
+  std::string lefts;
+  if (cursor_known_ && row == row_) {
+    int step = column - column_;
+    auto consider = [&](const std::string& move) {
+      if (!move.empty() && move.size() < best->size()) best = &move;
+    };
+    if (step > 0 && std::size_t(step) < codes_.forward.size()) consider(codes_.forward[std::size_t(step)]);
+    if (step < 0 && std::size_t(-step) < codes_.backward.size()) consider(codes_.backward[std::size_t(-step)]);
+    if (step < 0 && step >= -2 && !codes_.left.empty()) {
+      for (int k = 0; k < -step; ++k) lefts += codes_.left;
+      consider(lefts);
+    }
+  }
+  out_ += *best;
+  cursor_known_ = true;
+  row_ = row;
+  column_ = column;
+}
+
+void CellWriter::SetInk(unsigned char attribute) {
+  if (ink_known_ && attribute == ink_) return;
+  const CellInks& inks = *inks_;
+  if (!ink_known_ || inks.flags[attribute] != inks.flags[ink_]) {
+    out_ += inks.full[attribute];
+  } else {
+    if (inks.foreground[attribute] != inks.foreground[ink_]) out_ += inks.foreground[attribute];
+    if (inks.background[attribute] != inks.background[ink_]) out_ += inks.background[attribute];
+  }
+  ink_known_ = true;
+  coloured_ = true;
+  ink_ = attribute;
+}
+
+}  // namespace velmora::terminal

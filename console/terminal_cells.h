@@ -1,0 +1,67 @@
+#pragma once
+// The page's changed cells as terminal output in few bytes: the cursor is
+// moved only where the next cell does not follow the last one, by the
+// shortest of the moves the terminal has; of the colours only those that
+// change are set; and the colours stay set between updates, so a key that
+// changes two cells costs little more than those two glyphs.
+//
+// Anything else that writes to the terminal makes the writer's knowledge of
+// it stale: Release() before curses draws or the terminal is left, Forget()
+// after something else moved the cursor.
+#include <string>
+#include <vector>
+
+namespace velmora::terminal {
+
+// How each PC attribute looks, as terminal sequences.
+struct CellInks {
+  std::string full[256];        // from a reset (sgr0): the whole look
+  std::string foreground[256];  // one colour alone; empty without colours
+  std::string background[256];
+  unsigned long flags[256] = {};  // bold, blink, reverse, default colours: a change needs `full`
+};
+
+// Cursor moves on the terminal's page area, 0-based; an empty string is a
+// move the terminal lacks.
+struct CursorCodes {
+  int rows = 0, columns = 0;
+  std::vector<std::string> position;  // [row * columns + column]: absolute (cup)
+  std::string left;                   // one cell left (cub1)
+  std::vector<std::string> forward;   // [n]: n cells right on the row (cuf)
+  std::vector<std::string> backward;  // [n]: n cells left (cub)
+  std::string release;                // the terminal's own colours and no attributes (op sgr0)
+};
+
+class CellWriter {
+ public:
+  // The inks must outlive the writer.
+  void Setup(const CellInks& inks, CursorCodes codes);
+
+  // The terminal's size and whether writing its last column moves the cursor
+  // to the next line at once (automatic margins without the xterm delay):
+  // there the bottom-right cell is left out, as writing it would scroll.
+  void SetTerminal(int lines, int columns, bool wraps_at_margin);
+
+  // The cell at terminal row and column (0-based, within the page area).
+  void Put(int row, int column, unsigned char attribute, const std::string& glyph);
+
+  std::string Take();     // the bytes gathered since the last Take
+  void Forget();          // the cursor and colours are unknown
+  std::string Release();  // Take(), then the terminal's own colours, then Forget()
+
+ private:
+  void MoveTo(int row, int column);
+  void SetInk(unsigned char attribute);
+
+  const CellInks* inks_ = nullptr;
+  CursorCodes codes_;
+  int lines_ = 0, columns_ = 0;
+  bool wraps_at_margin_ = false;
+  std::string out_;
+  bool cursor_known_ = false, ink_known_ = false;
+  bool coloured_ = false;  // the terminal may show our colours: Release resets them
+  int row_ = 0, column_ = 0;
+  unsigned char ink_ = 0;
+};
+
+}  // namespace velmora::terminal
