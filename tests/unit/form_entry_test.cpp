@@ -186,6 +186,7 @@ TEST_F(FormEntry, LeavingConvertsStoresAndRepaintsTheText) {
       {32, "y", "ISDN"},
       {31, "N", ""},
       {32, "n", ""},
+      {34, "Yes, since 1989 \r", "Yes, since 1989 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("field " + std::to_string(c.field) + " keys " + c.keys);
@@ -196,9 +197,11 @@ TEST_F(FormEntry, LeavingConvertsStoresAndRepaintsTheText) {
     EXPECT_EQ(Application[c.field], c.stored);
     const FieldSpec& field = Field(c.field);
     if (Field(c.field + 1).page != field.page) continue;  // the page was repainted
-    std::string shown = c.stored + std::string(25 - c.stored.size(), ' ');
-    EXPECT_EQ(PageText(field.row, 49, 25), shown);
-    EXPECT_EQ(AttributeAt(field.row, 49), FieldColour(field.page));
+    // Page 4's bars are 66 cells from column 8, the others 25 from column 49.
+    int column = field.page == 4 ? 8 : 49, width = field.page == 4 ? 66 : 25;
+    std::string shown = c.stored + std::string(width - c.stored.size(), ' ');
+    EXPECT_EQ(PageText(field.row, column, width), shown);
+    EXPECT_EQ(AttributeAt(field.row, column), FieldColour(field.page));
     EXPECT_EQ(AttributeAt(field.row, 73), FieldColour(field.page));
   }
 }
