@@ -167,6 +167,7 @@ TEST_F(WholeProgram, ABadFileNameFailsEachTimeAndQuitStillEndsWell) {
   EXPECT_EQ(Bar(third_menu), kSaveItem);
   EXPECT_EQ(Application[1], "John");
   EXPECT_EQ(Application[2], "/x");
+  EXPECT_EQ(Application[36], ",999,,_,,,,,") << "a failed save keeps the line it built";
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
