@@ -92,5 +92,70 @@ TEST_F(ConsolePage, TonesQueueBehindEachOther) {
   EXPECT_EQ(device.Monotonic().count(), 165);  // the caller waited for the first two only
 }
 
+TEST_F(ConsolePage, CursorOutputWrapsPastColumn80AndKeepsOffRow25) {
+  PrintAt("clock", 25, 1, 15, status);
+  SetColor(10, 1);
+  MoveCursor(3, 78);
+  PrintText("abcd");
+  EXPECT_EQ(ReadCell(3, 80, 0), 'c');
+  EXPECT_EQ(ReadCell(4, 1, 0), 'd');
+  EXPECT_EQ(ReadCell(4, 1, 1), 0x1A);
+  EXPECT_EQ(Page().cursor_row(), 4);
+  EXPECT_EQ(Page().cursor_column(), 2);
+  PrintLine("e");
+  EXPECT_EQ(Page().cursor_row(), 5);
+  EXPECT_EQ(Page().cursor_column(), 1);
+  MoveCursor(24, 80);
+  PrintText("xy");
+  EXPECT_EQ(ReadCell(24, 80, 0), 'x');
+  EXPECT_EQ(ReadCell(25, 1, 0), 'c');
+  EXPECT_EQ(ReadCell(25, 1, 1), 15);
+}
+
+// Before the first MouseReset, and without a mouse, clicks count for nothing
+// and the out-arguments keep what the caller put in them.
+TEST_F(ConsolePage, MouseDoesNothingUntilAResetFindsOne) {
+  int left = 9, right = 9, x = 9, y = 9, present = 7;
+  device.Click(3, 4, 0);
+  MousePressCounts(left, right);
+  MouseGetPosition(x, y);
+  EXPECT_EQ(ReadKey(), "");
+  EXPECT_EQ(left + right + x + y, 36);
+
+  device.SetMousePresent(false);
+  MouseReset(present);
+  EXPECT_EQ(present, 0);
+  device.Click(3, 4, 1);
+  MouseShow();
+  MouseSetPosition(80, 80);
+  MousePressCounts(left, right);
+  MouseGetPosition(x, y);
+  EXPECT_EQ(left + right + x + y, 36);
+  EXPECT_EQ(ReadKey(), "");
+  EXPECT_FALSE(device.last_pointer().has_value());
+
+  device.SetMousePresent(true);
+  MouseReset(present);
+  EXPECT_NE(present, 0);
+  device.Click(6, 11, 1);
+  device.Click(6, 11, 1);
+  device.Click(2, 2, 0);
+  MousePressCounts(left, right);
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(right, 2);
+  MouseGetPosition(x, y);
+  EXPECT_EQ(x, 8);
+  EXPECT_EQ(y, 8);
+  left = right = 5;
+  MousePressCounts(left, right);
+  EXPECT_EQ(left + right, 0);
+  MouseSetPosition(8 * 9, 8 * 4);
+  MouseShow();
+  ReadKey();
+  ASSERT_TRUE(device.last_pointer().has_value());
+  EXPECT_EQ(device.last_pointer()->row, 5);
+  EXPECT_EQ(device.last_pointer()->column, 10);
+}
+
 }  // namespace
 }  // namespace velmora
