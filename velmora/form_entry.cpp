@@ -109,7 +109,7 @@ class Form {
   }
 
  private:
-  const FieldSpec& Spec() const { return Field(field_); }
+  const FieldSpec& CurrentField() const { return Field(field_); }
 
   void PageStep(int page) {
     PaintFormPage(page);
@@ -128,12 +128,18 @@ class Form {
     HelpLine(field_);
   }
 
-  void Highlight() { Show(Padded(edit_, Spec().width), Spec().row, Spec().column, kHighlight); }
+  // The text being edited over the whole bar of the current field.
+  void ShowEdit(int colour) {
+    const FieldSpec& field = CurrentField();
+    Show(Padded(edit_, field.width), field.row, field.column, colour);
+  }
+
+  void Highlight() { ShowEdit(kHighlight); }
 
   void Leave() {
-    edit_ = Converted(Spec(), edit_);
+    edit_ = Converted(CurrentField(), edit_);
     Application[field_] = edit_;
-    Show(Padded(edit_, Spec().width), Spec().row, Spec().column, field_colour_);
+    ShowEdit(field_colour_);
   }
 
   void MailerStep() {
@@ -162,7 +168,7 @@ class Form {
       return;
     }
     if (field_ == 13 || field_ == 22 || field_ == 33) {
-      page_ = Spec().page;
+      page_ = CurrentField().page;
       PageStep(page_);
     }
     Arrive();
@@ -174,7 +180,7 @@ class Form {
     if (field_ > 1) --field_;
     if (field_ == kMailerField) MailerStep();
     if (field_ == 12 || field_ == 21 || field_ == 32) {
-      page_ = Spec().page;
+      page_ = CurrentField().page;
       PageStep(page_);
     }
     Arrive();
@@ -185,7 +191,7 @@ class Form {
   // cells short of the bar's end, then polls for a key, keeping the clock
   // running.
   std::string WaitForKey() {
-    const FieldSpec& field = Spec();
+    const FieldSpec& field = CurrentField();
     int length = int(edit_.size());
     if (length < field.width - 1)
       Show(std::string(1, kBlock), field.row, field.column + length, kCursorBlock);
@@ -226,7 +232,7 @@ class Form {
   void Backspace() {
     if (edit_.empty()) return;
     edit_.pop_back();
-    const FieldSpec& field = Spec();
+    const FieldSpec& field = CurrentField();
     int column = field.column + int(edit_.size());
     // The blank after the removed character covers the cursor block; it is
     // left out where that cell is already past the bar.
@@ -237,7 +243,7 @@ class Form {
   // A text that fills its bar takes no more characters, so nothing is drawn
   // past the bar.
   void Type(char character) {
-    const FieldSpec& field = Spec();
+    const FieldSpec& field = CurrentField();
     if (int(edit_.size()) >= field.width) return;
     edit_ += character;
     Show(edit_, field.row, field.column, kHighlight);

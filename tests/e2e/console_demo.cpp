@@ -2,11 +2,10 @@
 // benchmark: a few glyphs and colours at known places, then each key result
 // shown as its character codes. 'q' ends it normally. With --fill, rows
 // 11-24 also hold a framed form-like panel, so the benchmark sees a full page.
-#include <cstdio>
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal_device.h"
+#include "tests/e2e/terminal_demo.h"
 
 namespace {
 
@@ -51,27 +50,14 @@ void ShowKey(const std::string& key, int count) {
 
 int main(int argc, char** argv) {
   bool fill = argc > 1 && std::string(argv[1]) == "--fill";
-  std::string error;
-  auto device = velmora::OpenTerminalDevice(error);
-  if (!device) {
-    std::fprintf(stderr, "console_demo: %s\n", error.c_str());
-    return 1;
-  }
-  int status = 0;
-  try {
-    velmora::InstallConsole(*device);
+  return velmora::e2e::RunOnTerminal("console_demo", [&] {
     ShowPage();
     if (fill) ShowPanel();
     for (int count = 1;;) {
       std::string key = velmora::ReadKey();
       if (key.empty()) continue;
-      if (key == "q") break;
+      if (key == "q") return 0;
       ShowKey(key, count++);
     }
-  } catch (const velmora::DeviceEnded& ended) {
-    status = ended.signal != 0 ? 128 + ended.signal : 1;
-  }
-  velmora::UninstallConsole();
-  device.reset();  // restores the terminal
-  return status;
+  });
 }

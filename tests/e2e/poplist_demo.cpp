@@ -1,12 +1,11 @@
 // A pop-up list on the terminal device, for the end-to-end test: five items
 // at "5:10". The choice is shown on row 20 and becomes the exit status (100
 // after a cancel); 'q' then ends the program.
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
-#include "console/terminal_device.h"
+#include "tests/e2e/terminal_demo.h"
 #include "toolkit/poplist.h"
 
 namespace {
@@ -29,21 +28,4 @@ int RunList() {
 
 }  // namespace
 
-int main() {
-  std::string error;
-  auto device = velmora::OpenTerminalDevice(error);
-  if (!device) {
-    std::fprintf(stderr, "poplist_demo: %s\n", error.c_str());
-    return 1;
-  }
-  int status = 0;
-  try {
-    velmora::InstallConsole(*device);
-    status = RunList();
-  } catch (const velmora::DeviceEnded& ended) {
-    status = ended.signal != 0 ? 128 + ended.signal : 1;
-  }
-  velmora::UninstallConsole();
-  device.reset();  // restores the terminal
-  return status;
-}
+int main() { return velmora::e2e::RunOnTerminal("poplist_demo", RunList); }
