@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal_device.h"
+#include "console/terminal/device.h"
 #include "velmora/main_program.h"
 
 namespace {

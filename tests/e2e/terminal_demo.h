@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal_device.h"
+#include "console/terminal/device.h"
 
 namespace velmora::e2e {
 

@@ -1,16 +1,16 @@
 #pragma once
 // The terminal's screen: set up, cleared, restored and given the too-small
 // notice through ncursesw; the page's cells written where they changed since
-// the last presentation (terminal_cells.h), in the 25-row or 24-row view.
+// the last presentation (cells.h), in the 25-row or 24-row view.
 #include <optional>
 #include <string>
 
 #include <termios.h>
 
 #include "console/device.h"
-#include "console/key_decoder.h"
-#include "console/terminal_cells.h"
-#include "console/terminal_colors.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/cells.h"
+#include "console/terminal/colors.h"
 #include "console/text_page.h"
 
 struct screen;  // curses SCREEN

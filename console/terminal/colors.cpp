@@ -1,7 +1,7 @@
-#include "console/terminal_colors.h"
+#include "console/terminal/colors.h"
 
 #include "console/pc_colors.h"
-#include "console/terminal_curses.h"
+#include "console/terminal/curses.h"
 
 namespace velmora::terminal {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_signals.h"
+#include "console/terminal/signals.h"
 
 #include <cerrno>
 #include <csignal>

@@ -4,7 +4,7 @@
 // 16 (the ANSI colours), 8 (bright foregrounds through bold) or none.
 #include <string>
 
-#include "console/terminal_cells.h"
+#include "console/terminal/cells.h"
 
 namespace velmora::terminal {
 

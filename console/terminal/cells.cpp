@@ -1,4 +1,4 @@
-#include "console/terminal_cells.h"
+#include "console/terminal/cells.h"
 
 #include <utility>
 

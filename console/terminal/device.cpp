@@ -1,4 +1,4 @@
-#include "console/terminal_device.h"
+#include "console/terminal/device.h"
 
 #include <chrono>
 #include <csignal>
@@ -10,9 +10,9 @@
 #include <linux/kd.h>
 #endif
 
-#include "console/terminal_input.h"
-#include "console/terminal_screen.h"
-#include "console/terminal_signals.h"
+#include "console/terminal/input.h"
+#include "console/terminal/screen.h"
+#include "console/terminal/signals.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_screen.h"
+#include "console/terminal/screen.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "console/cp437.h"
-#include "console/key_decoder.h"
-#include "console/terminal_curses.h"
-#include "console/terminal_signals.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/curses.h"
+#include "console/terminal/signals.h"
 
 namespace velmora::terminal {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_input.h"
+#include "console/terminal/input.h"
 
 #include <cerrno>
 #include <vector>
