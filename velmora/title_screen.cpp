@@ -29,7 +29,7 @@ const char* const kCreditLines[] = {
     "The application to join a mail network of BBSes",
     "Written by the Velmora developers",
     "Made by the Velmora project",
-    "All rights reserved by the Velmora developers",
+    "Velmora is free software under the MIT License",
 };
 constexpr int kFirstCreditRow = 9;
 

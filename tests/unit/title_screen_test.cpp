@@ -86,6 +86,10 @@ TEST_F(Title, RaisedPanelWithCreditsUntilTheFirstKey) {
   }
   EXPECT_NE(RowText(credits, 9, 12, 56).find("Velmora"), std::string::npos);
   EXPECT_NE(RowText(credits, 9, 12, 56).find("1.1"), std::string::npos);
+  const std::string licence = "Velmora is free software under the MIT License";
+  EXPECT_EQ(RowText(credits, 13, 12, 56), licence + std::string(56 - licence.size(), ' '));
+  EXPECT_EQ(AttributeOf(credits, 13, 12 + int(licence.size()) - 1), kWhiteOnRed);
+  EXPECT_TRUE(BlankRun(credits, 13, 12 + int(licence.size()), 56 - int(licence.size()), kShadedEdge));
   EXPECT_TRUE(BlankRun(credits, 8, 12, 56, kShadedEdge));
   EXPECT_TRUE(BlankRun(credits, 14, 12, 56, kShadedEdge));
   EXPECT_TRUE(BlankRun(credits, 1, 1, 80, 7));
