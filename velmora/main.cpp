@@ -10,7 +10,7 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: velmora [--help | --version]\n"
+    "Usage: velmora [-h | --help | -V | --version]\n"
     "Fill in an application to join a BBS mail network, full screen in this\n"
     "terminal. Reads NETWORK.INF in the current directory (created when\n"
     "missing) and saves the answers as <LASTNAME>.APP there.\n"
@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
   // without one.
   if (argc > 1) {
     std::string option = argv[1];
-    if (argc == 2 && option == "--help") return PrintToStdout(kUsage);
-    if (argc == 2 && option == "--version")
+    if (argc == 2 && (option == "--help" || option == "-h")) return PrintToStdout(kUsage);
+    if (argc == 2 && (option == "--version" || option == "-V"))
       return PrintToStdout(std::string("velmora ") + VELMORA_VERSION + "\n");
     std::fprintf(stderr, "velmora: unknown argument '%s'\n%s", argv[1], kUsage);
     return 2;

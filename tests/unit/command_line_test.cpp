@@ -59,29 +59,33 @@ Outcome RunVelmora(const std::vector<std::string>& arguments, const char* stdout
 }
 
 bool IsUsage(const std::string& text) {
-  return text.starts_with("Usage: velmora [--help | --version]\n") &&
+  return text.starts_with("Usage: velmora [-h | --help | -V | --version]\n") &&
          text.find("NETWORK.INF") != std::string::npos && text.find(".APP") != std::string::npos &&
          text.ends_with("See velmora(1).\n");
 }
 
 TEST(CommandLine, HelpPrintsTheUsageOnStdoutAndExits0) {
-  Outcome help = RunVelmora({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(IsUsage(help.out)) << help.out;
-  EXPECT_EQ(help.err, "");
+  for (const char* option : {"--help", "-h"}) {
+    Outcome help = RunVelmora({option});
+    EXPECT_EQ(help.status, 0) << option;
+    EXPECT_TRUE(IsUsage(help.out)) << help.out;
+    EXPECT_EQ(help.err, "") << option;
+  }
 }
 
 TEST(CommandLine, VersionPrintsTheProjectVersionAndExits0) {
-  Outcome version = RunVelmora({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "velmora 1.1\n");
-  EXPECT_EQ(version.err, "");
+  for (const char* option : {"--version", "-V"}) {
+    Outcome version = RunVelmora({option});
+    EXPECT_EQ(version.status, 0) << option;
+    EXPECT_EQ(version.out, "velmora 1.1\n") << option;
+    EXPECT_EQ(version.err, "") << option;
+  }
 }
 
 TEST(CommandLine, AnyOtherArgumentPrintsTheUsageOnStderrAndExits2) {
   const std::vector<std::vector<std::string>> cases = {
-      {"-h"}, {"--HELP"}, {"--helpx"}, {""}, {"NETWORK.INF"}, {"--help", "--version"},
-      {"--version", "x"},
+      {"-H"}, {"-v"}, {"-hV"}, {"--HELP"}, {"--helpx"}, {""}, {"NETWORK.INF"},
+      {"--help", "--version"}, {"-h", "-V"}, {"--version", "x"},
   };
   for (const auto& arguments : cases) {
     Outcome outcome = RunVelmora(arguments);
