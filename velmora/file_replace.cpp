@@ -76,6 +76,27 @@ int SyncCurrentDirectory() {
   return result;
 }
 
+[[noreturn]] void DropTemporary(const std::string& temporary, int err, const std::string& where) {
+  unlink(temporary.c_str());
+  throw FileFailure(err, where);
+}
+
+// The name of a temporary file beside the final one that holds all of bytes,
+// flushed to disk.
+std::string WriteTemporary(std::string_view bytes, const std::string& where) {
+  FileSizeSignalIgnored file_size_signal_ignored;
+  std::string temporary;
+  int fd = CreateTemporary(temporary);
+  if (fd < 0) throw FileFailure(errno, where);
+  if (!WriteAll(fd, bytes) || SyncRetrying(fd) != 0) {
+    int err = errno;
+    close(fd);
+    DropTemporary(temporary, err, where);
+  }
+  if (close(fd) != 0) DropTemporary(temporary, errno, where);
+  return temporary;
+}
+
 }  // namespace
 
 std::string FilePlace(std::string_view verb, std::string_view name) {
@@ -114,20 +135,27 @@ RuntimeFailure FileFailure(int err, const std::string& where) {
 
 void ReplaceFile(const std::string& name, std::string_view bytes) {
   const std::string where = FilePlace("writing", name);
-  FileSizeSignalIgnored file_size_signal_ignored;
-  std::string temporary;
-  int fd = CreateTemporary(temporary);
-  if (fd < 0) throw FileFailure(errno, where);
-  auto fail = [&](int err, bool still_open) {
-    if (still_open) close(fd);
-    unlink(temporary.c_str());
-    throw FileFailure(err, where);
-  };
-  if (!WriteAll(fd, bytes)) fail(errno, true);
-  if (SyncRetrying(fd) != 0) fail(errno, true);
-  if (close(fd) != 0) fail(errno, false);
-  if (std::rename(temporary.c_str(), name.c_str()) != 0) fail(errno, false);
+  std::string temporary = WriteTemporary(bytes, where);
+  if (std::rename(temporary.c_str(), name.c_str()) != 0) DropTemporary(temporary, errno, where);
   if (SyncCurrentDirectory() != 0) throw FileFailure(errno, where);
+}
+
+bool CreateNewFile(const std::string& name, std::string_view bytes) {
+  const std::string where = FilePlace("writing", name);
+  std::string temporary = WriteTemporary(bytes, where);
+  // A file system that cannot rename without replacing may still link.
+  int result = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    result = link(temporary.c_str(), name.c_str());
+    if (result == 0) unlink(temporary.c_str());
+  }
+  if (result != 0 && errno == EEXIST) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  if (result != 0) DropTemporary(temporary, errno, where);
+  if (SyncCurrentDirectory() != 0) throw FileFailure(errno, where);
+  return true;
 }
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 // Writing a file in the current directory so that it is either the complete
-// new file or left exactly as it was.
+// new file or left exactly as it was. A file-size limit is a failure ("Disk
+// full"), not the end of the program.
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ namespace velmora {
 // any failure the temporary file is removed and RuntimeFailure is raised with
 // where "writing <name>"; an existing file stays as it was.
 void ReplaceFile(const std::string& name, std::string_view bytes);
+
+// Writes bytes the same way, but gives them the name only while nothing has
+// it: false, with nothing changed, when a file (or a link, or anything else)
+// of that name exists. Another process never sees a partial file.
+bool CreateNewFile(const std::string& name, std::string_view bytes);
 
 // The run-time failure for a failed file operation with errno err.
 RuntimeFailure FileFailure(int err, const std::string& where);

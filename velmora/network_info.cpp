@@ -70,19 +70,6 @@ std::string ReadBounded(int fd, const std::string& where) {
   return bytes;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(size_t(written));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<std::string> NetworkInfoLines(std::string_view bytes) {
@@ -134,20 +121,8 @@ std::vector<std::string> ReadNetworkInfo() {
 }
 
 void CreateNetworkInfo() {
-  const std::string where = FilePlace("writing", kNetworkInfoName);
-  int fd = open(kNetworkInfoName, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) throw FileFailure(errno, where);
-  bool written = WriteAll(fd, std::string(kNetworkInfoNotice) + "\r\n");
-  int err = errno;
-  if (close(fd) != 0 && written) {
-    written = false;
-    err = errno;
-  }
-  if (!written) {
-    // The file is ours alone: a half-written notice is taken away again.
-    unlink(kNetworkInfoName);
-    throw FileFailure(err, where);
-  }
+  if (!CreateNewFile(kNetworkInfoName, std::string(kNetworkInfoNotice) + "\r\n"))
+    throw FileFailure(EEXIST, FilePlace("writing", kNetworkInfoName));
 }
 
 }  // namespace velmora

@@ -27,8 +27,8 @@ std::vector<std::string> NetworkInfoLines(std::string_view bytes);
 // raises its failure before it is opened, so nothing can block.
 std::vector<std::string> ReadNetworkInfo();
 
-// Creates NETWORK.INF holding the notice line and CR LF. Never replaces or
-// changes a file of that name.
+// Creates NETWORK.INF holding the notice line and CR LF, complete or not at
+// all. Never replaces or changes a file of that name.
 void CreateNetworkInfo();
 
 }  // namespace velmora

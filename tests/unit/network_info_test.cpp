@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <optional>
@@ -176,6 +177,22 @@ TEST_F(NetworkInfoFile, RepairCreatesTheNoticeButNeverReplacesAName) {
     EXPECT_EQ(failure.where(), "writing NETWORK.INF");
   }
   EXPECT_FALSE(fs::exists("elsewhere.txt"));
+}
+
+// In a child: the limit would end this process by SIGXFSZ.
+TEST_F(NetworkInfoFile, RepairUnderAFileSizeLimitIsDiskFullAndLeavesNoFile) {
+  auto repair_limited = [] {
+    rlimit limit{10, 10};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(1);
+    try {
+      CreateNetworkInfo();
+    } catch (const RuntimeFailure& failure) {
+      std::_Exit(std::string(failure.what()) == "Disk full (61) writing NETWORK.INF" ? 61 : 2);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(repair_limited(), testing::ExitedWithCode(61), "");
+  EXPECT_TRUE(fs::is_empty(".")) << "a partial NETWORK.INF or a temporary file stayed";
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+// The velmora binary in a pseudo-terminal, with a NETWORK.INF that is missing
+// or wrong in ways a hostile environment makes it: each run ends with the
+// terminal restored and one line naming what failed, or shows the text.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/velmora_session.h"
+
+namespace velmora::e2e {
+namespace {
+
+const std::string kNetworkInfo = "NETWORK.INF";
+
+class VelmoraFileFaults : public VelmoraSession {
+ protected:
+  void SetUp() override {
+    VelmoraSession::SetUp();
+    fs::remove(directory / kNetworkInfo);
+  }
+
+  // The program started by a shell that first runs `setup`.
+  void StartAfter(const std::string& setup) {
+    TerminalOptions options;
+    options.directory = directory;
+    options.rows = 26;
+    terminal.emplace(std::vector<std::string>{"/bin/sh", "-c", setup + " && exec \"$0\"", VELMORA_BINARY},
+                     options);
+  }
+
+  // Past the credit lines, the program ends with status 1 and `message`.
+  void ExpectEndsAfterTheCredits(const std::string& message) {
+    ASSERT_TRUE(Shows("Press Any Key to Continue"));
+    terminal->Send(" ");
+    auto status = terminal->WaitExit();
+    ASSERT_TRUE(status.has_value()) << "still running\n" << terminal->ScreenText();
+    EXPECT_TRUE(status->exited && status->code == 1) << Describe(*status);
+    TerminalModes modes = terminal->Modes();
+    EXPECT_TRUE(modes.echo && modes.canonical && modes.cursor_visible && !modes.alternate_screen)
+        << Describe(modes);
+    EXPECT_TRUE(terminal->ScreenContains("velmora: " + message)) << terminal->ScreenText();
+  }
+};
+
+// ulimit -f 0: the repair cannot write a byte.
+TEST_F(VelmoraFileFaults, RepairUnderAFileSizeLimitEndsNamingItAndLeavesNoFile) {
+  StartAfter("ulimit -f 0");
+  ExpectEndsAfterTheCredits("Disk full (61) writing NETWORK.INF");
+  EXPECT_TRUE(Entries(directory).empty());
+}
+
+}  // namespace
+}  // namespace velmora::e2e
