@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -56,42 +55,87 @@ RuntimeFailure NotReadable(const std::string& where) {
   return RuntimeFailure(kPathFileAccessError, "Path/File access error", where);
 }
 
-std::string ReadBounded(int fd, const std::string& where) {
-  std::string bytes;
+// Moves on to the next data of a sparse file; false when only a hole is
+// left up to its end.
+bool SkipHole(int fd) {
+  off_t here = lseek(fd, 0, SEEK_CUR);
+  if (here < 0) return true;
+  return lseek(fd, here, SEEK_DATA) >= 0 || errno != ENXIO;
+}
+
+// Past the 56th character of a line the holes of a sparse file are skipped:
+// they hold NULs, which end neither the line nor the text.
+std::vector<std::string> ReadLines(int fd, const std::string& where) {
+  NetworkInfoText text;
   char chunk[65536];
-  while (bytes.size() < kMostInfoBytes) {
-    size_t wanted = std::min(sizeof chunk, kMostInfoBytes - bytes.size());
-    ssize_t got = read(fd, chunk, wanted);
+  for (;;) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw FileFailure(errno, where);
-    if (got == 0) break;
-    bytes.append(chunk, size_t(got));
+    if (got == 0 || !text.Take(std::string_view(chunk, size_t(got)))) break;
+    if (text.PastLineWidth() && !SkipHole(fd)) break;
   }
-  return bytes;
+  return text.Lines();
 }
 
 }  // namespace
 
-std::vector<std::string> NetworkInfoLines(std::string_view bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool line_started = false;
-  for (size_t i = 0; i < bytes.size() && lines.size() < kMostInfoLines; ++i) {
-    char c = bytes[i];
-    if (c == kEndOfText) break;
-    bool crlf = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
-    if (c == '\n' || crlf) {
-      if (crlf) ++i;
-      lines.push_back(FixedWidth(std::move(line)));
-      line.clear();
-      line_started = false;
+void NetworkInfoText::Keep(char c) {
+  if (line_.size() < kInfoLineWidth) line_ += c;
+  line_started_ = true;
+}
+
+void NetworkInfoText::EndLine() {
+  lines_.push_back(FixedWidth(line_));
+  line_.clear();
+  line_started_ = carriage_return_ = false;
+  ended_ = lines_.size() == kMostInfoLines;
+}
+
+bool NetworkInfoText::Take(std::string_view bytes) {
+  size_t i = 0;
+  while (!ended_ && i < bytes.size()) {
+    if (PastLineWidth()) {
+      // Nothing more of the line shows: only its end or the text's matters.
+      carriage_return_ = false;
+      i = bytes.find_first_of("\n\x1A", i);
+      if (i == std::string_view::npos) break;
+    }
+    char c = bytes[i++];
+    if (c == '\n') {
+      EndLine();
       continue;
     }
-    if (line.size() < kInfoLineWidth) line += c;
-    line_started = true;
+    if (carriage_return_) {
+      carriage_return_ = false;
+      Keep('\r');
+    }
+    if (c == kEndOfText) {
+      if (line_started_) EndLine();
+      ended_ = true;
+    } else if (c == '\r') {
+      carriage_return_ = line_started_ = true;
+    } else {
+      Keep(c);
+    }
   }
-  if (line_started && lines.size() < kMostInfoLines) lines.push_back(FixedWidth(std::move(line)));
+  return !ended_;
+}
+
+std::vector<std::string> NetworkInfoText::Lines() const {
+  std::vector<std::string> lines = lines_;
+  if (!ended_ && line_started_) {
+    std::string last = line_;
+    if (carriage_return_ && last.size() < kInfoLineWidth) last += '\r';
+    lines.push_back(FixedWidth(std::move(last)));
+  }
   return lines;
+}
+
+std::vector<std::string> NetworkInfoLines(std::string_view bytes) {
+  NetworkInfoText text;
+  text.Take(bytes);
+  return text.Lines();
 }
 
 std::vector<std::string> ReadNetworkInfo() {
@@ -107,17 +151,17 @@ std::vector<std::string> ReadNetworkInfo() {
   // Non-blocking, in case the name became a FIFO since it was checked.
   int fd = open(name->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) throw FileFailure(errno, where);
-  std::string bytes;
+  std::vector<std::string> lines;
   try {
     if (fstat(fd, &status) != 0) throw FileFailure(errno, where);
     if (!S_ISREG(status.st_mode)) throw NotReadable(where);
-    bytes = ReadBounded(fd, where);
+    lines = ReadLines(fd, where);
   } catch (...) {
     close(fd);
     throw;
   }
   close(fd);
-  return NetworkInfoLines(bytes);
+  return lines;
 }
 
 void CreateNetworkInfo() {

@@ -9,16 +9,35 @@ namespace velmora {
 
 constexpr size_t kInfoLineWidth = 56;
 constexpr size_t kMostInfoLines = 1170;
-// Reading stops here, so that no file can hang the program or fill memory;
-// 1170 lines of any sensible length are far smaller.
-constexpr size_t kMostInfoBytes = size_t(1) << 20;
 
 extern const char kNetworkInfoName[];
 extern const char kNetworkInfoNotice[];
 
-// The lines of the text: CR LF or LF ends a line, a lone CR is a character
-// like any other, character 26 ends the text. Each line is cut or padded
-// with blanks to 56 characters; there are at most 1170.
+// The lines of the text, from its bytes in pieces of any size: CR LF or LF
+// ends a line, a lone CR is a character like any other, character 26 ends
+// the text. Each line keeps its first 56 characters, padded with blanks, and
+// there are at most 1170, so memory stays bounded whatever comes.
+class NetworkInfoText {
+ public:
+  // False once the text has ended: further bytes would change nothing.
+  bool Take(std::string_view bytes);
+  // True while the bytes that come belong to a line past its 56th character.
+  bool PastLineWidth() const { return !ended_ && line_.size() == kInfoLineWidth; }
+  // The lines so far, an unfinished last one included.
+  std::vector<std::string> Lines() const;
+
+ private:
+  void Keep(char c);
+  void EndLine();
+
+  std::vector<std::string> lines_;
+  std::string line_;
+  bool line_started_ = false;
+  bool carriage_return_ = false;  // just seen; a character unless LF follows
+  bool ended_ = false;
+};
+
+// The lines of a whole text at once.
 std::vector<std::string> NetworkInfoLines(std::string_view bytes);
 
 // Looks NETWORK.INF up in the current directory, by its exact name first,

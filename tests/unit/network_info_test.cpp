@@ -44,6 +44,11 @@ TEST(NetworkInfoLines, LineEndsEndOfTextAndControlCharacters) {
     Lines expected;
     for (const std::string& line : c.lines) expected.push_back(Padded(line));
     EXPECT_EQ(NetworkInfoLines(c.bytes), expected) << testing::PrintToString(c.bytes);
+    // The same bytes as a file hands them over: in pieces, here one at a time.
+    NetworkInfoText text;
+    for (char byte : c.bytes)
+      if (!text.Take(std::string_view(&byte, 1))) break;
+    EXPECT_EQ(text.Lines(), expected) << "byte by byte: " << testing::PrintToString(c.bytes);
   }
 }
 
@@ -146,9 +151,32 @@ TEST_F(NetworkInfoFile, FileWithoutReadPermissionIsRefused) {
   EXPECT_EQ(ReadFile("NETWORK.INF"), "secret\r\n");
 }
 
-TEST_F(NetworkInfoFile, AHugeFileIsReadOnlyAsFarAsTheBound) {
-  // A sparse file of 1 TiB: reading it all would neither end soon nor fit
-  // in memory. Its first line is all that shows.
+// Lines far longer than shown, in files of any size below 1170 lines, are
+// all read; from line 1171 on nothing is.
+TEST_F(NetworkInfoFile, LongLinesAreReadWhateverTheFileSize) {
+  struct Case {
+    size_t lines, length;
+    size_t read;
+  } cases[] = {{1000, 1200, 1000}, {1169, 2000, 1169}, {1171, 1200, 1170}, {2, 8 << 20, 2}};
+  for (const Case& c : cases) {
+    std::string text;
+    for (size_t k = 1; k <= c.lines; ++k) {
+      std::string line = "Line " + std::to_string(k) + " ";
+      line.resize(c.length, char('a' + k % 26));
+      text += line + "\r\n";
+    }
+    WriteFile("NETWORK.INF", text);
+    auto lines = ReadNetworkInfo();
+    ASSERT_EQ(lines.size(), c.read) << c.lines << " lines of " << c.length;
+    std::string last = "Line " + std::to_string(c.read) + " ";
+    last.resize(56, char('a' + c.read % 26));
+    EXPECT_EQ(lines.back(), last) << c.lines << " lines of " << c.length;
+  }
+}
+
+TEST_F(NetworkInfoFile, AnEndlessLineIsReadInBoundedMemoryAndTime) {
+  // A sparse file of 1 TiB, one line of NULs after the first: it would fit
+  // in no memory, and reading every byte would not end soon.
   WriteFile("NETWORK.INF", "huge\r\n");
   std::error_code error;
   fs::resize_file("NETWORK.INF", std::uintmax_t(1) << 40, error);
@@ -158,6 +186,12 @@ TEST_F(NetworkInfoFile, AHugeFileIsReadOnlyAsFarAsTheBound) {
   EXPECT_EQ(lines[0], Padded("huge"));
   EXPECT_EQ(lines[1], std::string(56, '\0'));
   EXPECT_EQ(fs::file_size("NETWORK.INF"), std::uintmax_t(1) << 40);
+
+  // Whatever follows the hole is read too.
+  std::ofstream(fs::path("NETWORK.INF"), std::ios::binary | std::ios::app) << "\r\nafter the hole\r\n";
+  lines = ReadNetworkInfo();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], Padded("after the hole"));
 }
 
 TEST_F(NetworkInfoFile, RepairCreatesTheNoticeButNeverReplacesAName) {
