@@ -10,9 +10,11 @@ void CellWriter::Setup(const CellInks& inks, CursorCodes codes) {
   Forget();
 }
 
-void CellWriter::SetTerminal(int lines, int columns, bool wraps_at_margin) {
+void CellWriter::SetTerminal(int lines, int columns, bool wraps_at_margin, int origin_row, int origin_column) {
   lines_ = lines;
   columns_ = columns;
+  origin_row_ = origin_row;
+  origin_column_ = origin_column;
   wraps_at_margin_ = wraps_at_margin;
   Forget();
 }
@@ -33,14 +35,14 @@ std::string CellWriter::Release() {
 
 void CellWriter::Put(int row, int column, unsigned char attribute, const std::string& glyph) {
   if (row < 0 || row >= codes_.rows || column < 0 || column >= codes_.columns) return;
-  if (wraps_at_margin_ && row == lines_ - 1 && column == columns_ - 1) return;
+  if (wraps_at_margin_ && origin_row_ + row == lines_ - 1 && origin_column_ + column == columns_ - 1) return;
   MoveTo(row, column);
   SetInk(attribute);
   out_ += glyph;
   column_ = column + 1;
   // In the last column the cursor stays put with a wrap pending, or moves
   // on: terminals differ, so the next cell is placed afresh.
-  if (column_ >= columns_) cursor_known_ = false;
+  if (origin_column_ + column_ >= columns_) cursor_known_ = false;
 }
 
 void CellWriter::MoveTo(int row, int column) {

@@ -40,9 +40,11 @@ class CellWriter {
   // The terminal's size and whether writing its last column moves the cursor
   // to the next line at once (automatic margins without the xterm delay):
   // there the bottom-right cell is left out, as writing it would scroll.
-  void SetTerminal(int lines, int columns, bool wraps_at_margin);
+  // The page area starts at the origin (0-based terminal row and column);
+  // the codes' absolute moves must already include it.
+  void SetTerminal(int lines, int columns, bool wraps_at_margin, int origin_row = 0, int origin_column = 0);
 
-  // The cell at terminal row and column (0-based, within the page area).
+  // The cell at row and column of the page area (0-based).
   void Put(int row, int column, unsigned char attribute, const std::string& glyph);
 
   std::string Take();     // the bytes gathered since the last Take
@@ -56,6 +58,7 @@ class CellWriter {
   const CellInks* inks_ = nullptr;
   CursorCodes codes_;
   int lines_ = 0, columns_ = 0;
+  int origin_row_ = 0, origin_column_ = 0;
   bool wraps_at_margin_ = false;
   std::string out_;
   bool cursor_known_ = false, ink_known_ = false;

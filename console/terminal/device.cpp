@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <tuple>
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -81,8 +82,7 @@ class TerminalDevice : public Device {
     auto event = input_.Next();
     if (event) last_event_ = Monotonic();
     if (event && event->kind != InputEvent::Kind::Key) {
-      event->row = Clamp(event->row + screen_->row_offset(), 1, kRows);
-      event->column = Clamp(event->column, 1, kColumns);
+      std::tie(event->row, event->column) = screen_->PageCell(event->row, event->column);
     }
     return event;
   }

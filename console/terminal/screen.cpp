@@ -1,5 +1,6 @@
 #include "console/terminal/screen.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +77,7 @@ bool TerminalScreen::Open(std::string& error) {
   const char* codeset = nl_langinfo(CODESET);
   utf8_ = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 
+  use_env(FALSE);  // the terminfo size, not the window's: see TakeSize
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     error = "the terminal could not be set up";
@@ -149,7 +151,8 @@ CursorCodes TerminalScreen::ReadCursorCodes() const {
   codes.rows = kRows;
   codes.columns = kColumns;
   for (int row = 0; row < kRows; ++row)
-    for (int column = 0; column < kColumns; ++column) codes.position.push_back(Capability("cup", row, column));
+    for (int column = 0; column < kColumns; ++column)
+      codes.position.push_back(Capability("cup", origin_row_ + row, origin_column_ + column));
   codes.left = Capability("cub1");
   for (int n = 0; n < kColumns; ++n) {
     codes.forward.push_back(n == 0 ? "" : Capability("cuf", n));
@@ -177,14 +180,22 @@ void TerminalScreen::ApplyInputModes() {
   tcsetattr(STDIN_FILENO, TCSANOW, &modes);
 }
 
+// The size comes from the terminal itself. Curses, which draws nothing but a
+// cleared screen, gets no more of it than the page needs (it holds three
+// copies of its screen: 10000 x 10000 cells would cost gigabytes), with
+// enough rows that leaving puts the cursor on the window's last line.
 void TerminalScreen::TakeSize() {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != LINES || size.ws_col != COLS))
-    resizeterm(size.ws_row, size.ws_col);
-  lines_ = LINES;
-  columns_ = COLS;
-  cells_.SetTerminal(lines_, columns_, wraps_at_margin_);
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    lines_ = size.ws_row;
+    columns_ = size.ws_col;
+  } else {
+    lines_ = LINES;
+    columns_ = COLS;
+  }
+  constexpr int kMostCursesLines = 256;
+  int curses_lines = std::min(lines_, kMostCursesLines), curses_columns = std::min(columns_, kColumns);
+  if (curses_lines != LINES || curses_columns != COLS) resizeterm(curses_lines, curses_columns);
 }
 
 void TerminalScreen::Close(bool show_final_page) {
@@ -198,7 +209,7 @@ void TerminalScreen::Close(bool show_final_page) {
     } else {
       // The page is still on the screen and the cursor on the last line.
       int rows_shown = kRows - row_offset();
-      std::string below = lines_ > rows_shown ? Capability("cup", rows_shown, 0) : "\r\n";
+      std::string below = lines_ > origin_row_ + rows_shown ? Capability("cup", origin_row_ + rows_shown, 0) : "\r\n";
       WriteAll(STDOUT_FILENO, below.data(), below.size());
     }
   }
@@ -249,6 +260,11 @@ void TerminalScreen::Resume() {
   curs_set(0);
 }
 
+std::pair<int, int> TerminalScreen::PageCell(int row, int column) const {
+  auto clamp = [](int value, int high) { return value < 1 ? 1 : value > high ? high : value; };
+  return {clamp(row - origin_row_ + row_offset(), kRows), clamp(column - origin_column_, kColumns)};
+}
+
 bool TerminalScreen::TopRowBlank() const {
   for (int column = 0; column < kColumns; ++column)
     if (!IsBlank(page_[column])) return false;
@@ -264,19 +280,32 @@ TerminalScreen::View TerminalScreen::ChooseView() const {
 void TerminalScreen::Render() {
   View view = ChooseView();
   if (view != view_) {
-    // Curses clears the screen, with the notice where the page does not
-    // fit; its idea of the screen is stale by now, so it starts afresh.
+    // Curses clears the screen; its idea of the screen is stale by now, so
+    // it starts afresh. The page is centred in a larger window, on black.
     view_ = view;
     shadow_valid_ = false;
     HandToCurses();
     werase(stdscr);
     clearok(curscr, TRUE);
+    wnoutrefresh(stdscr);
+    doupdate();
+    // Curses limits scrolling to the rows it knows of; the final page printed
+    // on the normal screen needs all of them.
+    std::string region = Capability("csr", 0, lines_ - 1);
+    WriteAll(STDOUT_FILENO, region.data(), region.size());
+    int origin_row = view == View::Page ? (lines_ - kRows) / 2 : 0;
+    int origin_column = view == View::TooSmall ? 0 : (columns_ - kColumns) / 2;
+    if (origin_row != origin_row_ || origin_column != origin_column_) {
+      origin_row_ = origin_row;
+      origin_column_ = origin_column;
+      cells_.Setup(palette_.inks(), ReadCursorCodes());
+    }
+    cells_.SetTerminal(lines_, columns_, wraps_at_margin_, origin_row_, origin_column_);
     if (view == View::TooSmall) {
       DrawNotice();
-    } else {
-      wnoutrefresh(stdscr);
-      doupdate();
+      return;
     }
+    DrawBorder();
   }
   if (view != View::TooSmall) DrawCells();
 }
@@ -299,6 +328,41 @@ void TerminalScreen::DrawCells() {
   WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
+// Black around the page, as the PC's border. A terminal that erases in the
+// current background does it in one clear; elsewhere the border is written
+// as blanks, a row at a time, repeated by the terminal where it can.
+void TerminalScreen::DrawBorder() {
+  int rows_shown = kRows - row_offset();
+  if (lines_ == rows_shown && columns_ == kColumns) return;
+  std::string black = palette_.Sgr(0);
+  if (black == Capability("sgr0")) return;  // no colours: the terminal's own background
+  if (Flag("bce")) {
+    std::string clear = black + Capability("clear") + Capability("op") + Capability("sgr0");
+    WriteAll(STDOUT_FILENO, clear.data(), clear.size());
+    return;
+  }
+  auto blanks = [&](int row, int column, int count) {
+    if (row == lines_ - 1 && column + count == columns_ && wraps_at_margin_) --count;
+    if (count <= 0) return;
+    std::string text = Capability("cup", row, column) + black;
+    std::string repeat = count > 1 ? Capability("rep", ' ', count) : "";
+    text += repeat.empty() || repeat.size() >= std::size_t(count) ? std::string(std::size_t(count), ' ') : repeat;
+    WriteAll(STDOUT_FILENO, text.data(), text.size());
+  };
+  for (int row = 0; row < lines_; ++row) {
+    if (row < origin_row_ || row >= origin_row_ + rows_shown) {
+      blanks(row, 0, columns_);
+    } else {
+      blanks(row, 0, origin_column_);
+      blanks(row, origin_column_ + kColumns, columns_ - origin_column_ - kColumns);
+    }
+  }
+  std::string reset = Capability("op") + Capability("sgr0");
+  WriteAll(STDOUT_FILENO, reset.data(), reset.size());
+}
+
+// In the terminal's own colours, centred; written directly, as curses knows
+// nothing of the terminal's real size.
 void TerminalScreen::DrawNotice() {
   int rows_needed = TopRowBlank() ? kRows - 1 : kRows;
   std::string lines[] = {
@@ -308,12 +372,14 @@ void TerminalScreen::DrawNotice() {
       "Please make the window larger.",
   };
   int top = lines_ > 3 ? lines_ / 2 - 1 : 0;
+  std::string text;
   for (int i = 0; i < 3 && top + i < lines_; ++i) {
     int length = int(lines[i].size()) < columns_ ? int(lines[i].size()) : columns_;
-    mvwaddnstr(stdscr, top + i, (columns_ - length) / 2, lines[i].c_str(), length);
+    // The last cell of the bottom row would scroll the screen where writing it wraps.
+    if (top + i == lines_ - 1 && length == columns_ && wraps_at_margin_) --length;
+    text += Capability("cup", top + i, (columns_ - length) / 2) + lines[i].substr(0, std::size_t(length));
   }
-  wnoutrefresh(stdscr);
-  doupdate();
+  WriteAll(STDOUT_FILENO, text.data(), text.size());
 }
 
 }  // namespace velmora::terminal

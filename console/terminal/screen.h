@@ -4,6 +4,7 @@
 // the last presentation (cells.h), in the 25-row or 24-row view.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <termios.h>
 
@@ -38,6 +39,8 @@ class TerminalScreen {
 
   bool too_small() const { return view_ == View::TooSmall; }
   int row_offset() const { return view_ == View::Shifted ? 1 : 0; }
+  // The page cell under a terminal cell (1-based both), clamped to the page.
+  std::pair<int, int> PageCell(int row, int column) const;
 
   bool utf8() const { return utf8_; }
   const TerminalKeys& keys() const { return keys_; }
@@ -62,6 +65,7 @@ class TerminalScreen {
   bool TopRowBlank() const;
   void Render();
   void DrawCells();
+  void DrawBorder();
   void DrawNotice();
   void PrintFinalPage();
 
@@ -82,7 +86,8 @@ class TerminalScreen {
   ScreenBlock shadow_{};  // what the terminal shows, valid when shadow_valid_
   bool shadow_valid_ = false;
   View view_ = View::None;
-  int lines_ = 0, columns_ = 0;
+  int lines_ = 0, columns_ = 0;         // the terminal's real size
+  int origin_row_ = 0, origin_column_ = 0;  // where the page area starts on it
 };
 
 }  // namespace velmora::terminal

@@ -120,6 +120,26 @@ TEST_F(ConsoleTerminal, ShowsPageRows2To25InA24RowTerminal) {
   EXPECT_EQ(terminal->RowText(9).find("key 1: 0 80"), 4u);
 }
 
+// 31 x 100: the page stands 3 rows down and 10 columns in, on black; the
+// 24-row view of the test above and the notice below are not affected.
+TEST_F(ConsoleTerminal, CentresThePageOnBlackInALargerWindow) {
+  Start(31, 100);
+  ASSERT_TRUE(terminal->WaitForText("row 25")) << terminal->ScreenText();
+  EXPECT_EQ(terminal->RowText(5), std::string(10, ' ') + "row 2") << terminal->ScreenText();
+  EXPECT_EQ(terminal->Cell(6, 15).character, U'┌');
+  EXPECT_EQ(NearestPcColour(terminal->Cell(8, 15).foreground), 6);
+  EXPECT_EQ(terminal->RowText(28), std::string(10, ' ') + "row 25");
+  for (auto [row, column] : {std::pair{1, 1}, {4, 50}, {10, 10}, {10, 91}, {29, 50}, {31, 100}}) {
+    ScreenCell border = terminal->Cell(row, column);
+    EXPECT_FALSE(border.background.is_default) << row << "," << column;
+    EXPECT_EQ(NearestPcColour(border.background), 0) << row << "," << column;
+  }
+  // A resize centres it anew.
+  terminal->Resize(27, 84);
+  ASSERT_TRUE(terminal->WaitFor([&] { return terminal->RowText(3) == "  row 2"; })) << terminal->ScreenText();
+  EXPECT_EQ(terminal->RowText(26), "  row 25");
+}
+
 TEST_F(ConsoleTerminal, NoticesATooSmallTerminalAndShowsThePageOnceItIsLargeEnough) {
   Start(20, 60);
   // The notice gives the size needed and the size there is.

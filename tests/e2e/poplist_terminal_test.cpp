@@ -20,27 +20,37 @@ bool HasBar(const ScreenCell& cell) {
 
 class PopListTerminal : public ::testing::Test {
  protected:
-  void SetUp() override {
-    terminal.emplace(std::vector<std::string>{POPLIST_DEMO});
+  void SetUp() override { Start(25, 80); }
+  // The page is centred in a larger window: origin rows and columns before it.
+  void Start(int rows, int columns) {
+    origin_row = (rows - 25) / 2;
+    origin_column = (columns - 80) / 2;
+    TerminalOptions options;
+    options.rows = rows;
+    options.columns = columns;
+    terminal.emplace(std::vector<std::string>{POPLIST_DEMO}, options);
     ASSERT_TRUE(terminal->WaitForText("Protocols")) << terminal->ScreenText();
     // The frame may arrive in several writes: wait for its last corner too.
     ASSERT_TRUE(terminal->WaitFor(
-        [&] { return BarRow() == kFirstItemRow && terminal->Cell(13, 19).character == U'╛'; }))
+        [&] { return BarRow() == kFirstItemRow && Cell(13, 19).character == U'╛'; }))
         << terminal->ScreenText();
   }
+  ScreenCell Cell(int row, int column) const { return terminal->Cell(origin_row + row, origin_column + column); }
   int BarRow() const {
     for (int row = kFirstItemRow; row <= kLastItemRow; ++row)
-      if (HasBar(terminal->Cell(row, kLeft))) return row;
+      if (HasBar(Cell(row, kLeft))) return row;
     return 0;
   }
   bool WaitForBar(int row) {
     return terminal->WaitFor([&] { return BarRow() == row; });
   }
   void Click(int row, int column) {
-    terminal->SendMouse(0, row, column, true);
-    terminal->SendMouse(0, row, column, false);
+    terminal->SendMouse(0, origin_row + row, origin_column + column, true);
+    terminal->SendMouse(0, origin_row + row, origin_column + column, false);
   }
+  void MoveByKeyAndClickThenChoose();
   std::optional<PtyTerminal> terminal;
+  int origin_row = 0, origin_column = 0;
 };
 
 TEST_F(PopListTerminal, StandsWhereItsPositionStringPutsIt) {
@@ -55,7 +65,16 @@ TEST_F(PopListTerminal, StandsWhereItsPositionStringPutsIt) {
   EXPECT_EQ(terminal->RowText(4), "");
 }
 
-TEST_F(PopListTerminal, KeyAndClickMoveTheBarAndASecondClickChooses) {
+TEST_F(PopListTerminal, KeyAndClickMoveTheBarAndASecondClickChooses) { MoveByKeyAndClickThenChoose(); }
+
+// In a larger window the page is centred, and clicks land on its cells.
+TEST_F(PopListTerminal, ClicksInACentredPageActOnTheCellsUnderThem) {
+  Start(35, 120);
+  ASSERT_EQ(terminal->Cell(5 + 5, 9 + 20).character, U'╒') << terminal->ScreenText();
+  MoveByKeyAndClickThenChoose();
+}
+
+void PopListTerminal::MoveByKeyAndClickThenChoose() {
   terminal->SendKey(VTERM_KEY_DOWN);
   ASSERT_TRUE(WaitForBar(9)) << terminal->ScreenText();
 

@@ -186,14 +186,14 @@ struct VTermCallbacks {
 };
 
 PtyTerminal::PtyTerminal(std::vector<std::string> command, TerminalOptions options)
-    : rows_(options.rows), columns_(options.columns) {
+    : rows_(options.rows), columns_(options.columns), emulate_(options.emulate) {
   if (command.empty()) throw std::invalid_argument("PtyTerminal: empty command");
   std::string program = FindProgram(command[0]);
   std::vector<std::string> environment = BuildEnvironment(options.environment);
   std::vector<char*> argv = PointerArray(command);
   std::vector<char*> envp = PointerArray(environment);
 
-  vterm_ = vterm_new(rows_, columns_);
+  vterm_ = emulate_ ? vterm_new(rows_, columns_) : vterm_new(1, 1);
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, &VTermCallbacks::Output, this);
   screen_ = vterm_obtain_screen(vterm_);
@@ -343,6 +343,7 @@ bool PtyTerminal::WaitForQuiet(Milliseconds quiet, Milliseconds timeout) {
 }
 
 ScreenCell PtyTerminal::Cell(int row, int column) const {
+  if (!emulate_) return {};
   if (row < 1 || row > rows_ || column < 1 || column > columns_)
     throw std::out_of_range("PtyTerminal::Cell outside the screen");
   VTermScreenCell cell{};
@@ -358,6 +359,7 @@ ScreenCell PtyTerminal::Cell(int row, int column) const {
 }
 
 std::string PtyTerminal::RowText(int row) const {
+  if (!emulate_) return {};
   std::string text;
   for (int column = 1; column <= columns_; ++column) {
     VTermScreenCell cell{};
@@ -379,6 +381,7 @@ std::string PtyTerminal::ScreenText() const {
 }
 
 bool PtyTerminal::ScreenContains(std::string_view text) const {
+  if (!emulate_) return false;
   for (int row = 1; row <= rows_; ++row)
     if (RowText(row).find(text) != std::string::npos) return true;
   return false;
@@ -389,6 +392,7 @@ void PtyTerminal::Resize(int rows, int columns) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   if (ioctl(master_, TIOCSWINSZ, &size) != 0) Fail("TIOCSWINSZ");
+  if (!emulate_) return;
   vterm_set_size(vterm_, rows, columns);
   rows_ = rows;
   columns_ = columns;

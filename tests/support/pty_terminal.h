@@ -30,6 +30,9 @@ struct TerminalOptions {
   std::map<std::string, std::string> environment = {{"TERM", "xterm-256color"},
                                                     {"LANG", "C.UTF-8"}};
   std::string directory;  // the program's working directory; empty: ours
+  // False: the output is only kept in the transcript, so a window of any
+  // size costs nothing here (the screen reads back as one blank cell).
+  bool emulate = true;
 };
 
 struct Colour {
@@ -130,6 +133,7 @@ class PtyTerminal {
   bool cursor_visible_ = true;
   int mouse_ = 0;
   bool alternate_screen_ = false;
+  bool emulate_ = true;
 };
 
 // Human-readable, for failure messages.
