@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <optional>
 
 #include "console/runtime_failure.h"
@@ -19,6 +20,7 @@ const char kNetworkInfoNotice[] = "No NETWORK.INF file supplied!";
 namespace {
 
 constexpr char kEndOfText = 26;
+constexpr char kNotRegular[] = "not a regular file";
 
 std::string FixedWidth(std::string line) {
   line.resize(kInfoLineWidth, ' ');
@@ -51,8 +53,18 @@ std::optional<std::string> FindNetworkInfo() {
   return found;
 }
 
-RuntimeFailure NotReadable(const std::string& where) {
-  return RuntimeFailure(kPathFileAccessError, "Path/File access error", where);
+RuntimeFailure Refused(const std::string& where, const char* why) {
+  return RuntimeFailure(kPathFileAccessError, "Path/File access error", where + ": " + why);
+}
+
+bool CurrentDirectoryRemoved() {
+  char path[PATH_MAX];
+  return getcwd(path, sizeof path) == nullptr && errno == ENOENT;
+}
+
+bool DanglingLink(const std::string& name) {
+  struct stat status {};
+  return lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 // Moves on to the next data of a sparse file; false when only a hole is
@@ -141,12 +153,16 @@ std::vector<std::string> NetworkInfoLines(std::string_view bytes) {
 std::vector<std::string> ReadNetworkInfo() {
   std::optional<std::string> name = FindNetworkInfo();
   const std::string where = FilePlace("reading", name ? *name : kNetworkInfoName);
+  const RuntimeFailure not_found(kFileNotFound, "File not found", where);
+  if (!name && CurrentDirectoryRemoved()) throw Refused(where, "the current directory no longer exists");
+  if (!name) throw not_found;
   struct stat status {};
-  if (!name || stat(name->c_str(), &status) != 0) {
-    if (!name || errno == ENOENT) throw RuntimeFailure(kFileNotFound, "File not found", where);
-    throw FileFailure(errno, where);
+  if (stat(name->c_str(), &status) != 0) {
+    int err = errno;
+    if (err == ENOENT && DanglingLink(*name)) throw Refused(where, "a symbolic link to a missing file");
+    throw err == ENOENT ? not_found : FileFailure(err, where);
   }
-  if (!S_ISREG(status.st_mode)) throw NotReadable(where);
+  if (!S_ISREG(status.st_mode)) throw Refused(where, kNotRegular);
   if (access(name->c_str(), R_OK) != 0) throw FileFailure(errno, where);
   // Non-blocking, in case the name became a FIFO since it was checked.
   int fd = open(name->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -154,7 +170,7 @@ std::vector<std::string> ReadNetworkInfo() {
   std::vector<std::string> lines;
   try {
     if (fstat(fd, &status) != 0) throw FileFailure(errno, where);
-    if (!S_ISREG(status.st_mode)) throw NotReadable(where);
+    if (!S_ISREG(status.st_mode)) throw Refused(where, kNotRegular);
     lines = ReadLines(fd, where);
   } catch (...) {
     close(fd);

@@ -43,7 +43,9 @@ std::vector<std::string> NetworkInfoLines(std::string_view bytes);
 // Looks NETWORK.INF up in the current directory, by its exact name first,
 // then in any case, and returns its lines. Raises "File not found" (53)
 // when there is none. A name that is not a regular file or cannot be read
-// raises its failure before it is opened, so nothing can block.
+// raises its failure before it is opened, so nothing can block; what is no
+// regular file, a link to nothing and a removed current directory raise
+// "Path/File access error" (75) saying so, as no repair can mend them.
 std::vector<std::string> ReadNetworkInfo();
 
 // Creates NETWORK.INF holding the notice line and CR LF, complete or not at

@@ -17,11 +17,15 @@ class VelmoraFileFaults : public VelmoraSession {
     fs::remove(directory / kNetworkInfo);
   }
 
+  // Wide enough for the failure's line not to wrap.
+  static constexpr int kRows = 26, kColumns = 120;
+
   // The program started by a shell that first runs `setup`.
   void StartAfter(const std::string& setup) {
     TerminalOptions options;
     options.directory = directory;
-    options.rows = 26;
+    options.rows = kRows;
+    options.columns = kColumns;
     terminal.emplace(std::vector<std::string>{"/bin/sh", "-c", setup + " && exec \"$0\"", VELMORA_BINARY},
                      options);
   }
@@ -45,6 +49,29 @@ TEST_F(VelmoraFileFaults, RepairUnderAFileSizeLimitEndsNamingItAndLeavesNoFile) 
   StartAfter("ulimit -f 0");
   ExpectEndsAfterTheCredits("Disk full (61) writing NETWORK.INF");
   EXPECT_TRUE(Entries(directory).empty());
+}
+
+// The stderr line after the terminal is restored says what is wrong, and
+// nothing is created, changed or repaired.
+TEST_F(VelmoraFileFaults, WhatCannotBeReadIsNamedAndLeftAsItWas) {
+  const std::string refused = "Path/File access error (75) reading NETWORK.INF: ";
+  fs::create_directory(directory / kNetworkInfo);
+  Start(kRows, kColumns);
+  ExpectEndsAfterTheCredits(refused + "not a regular file");
+  EXPECT_TRUE(fs::is_directory(directory / kNetworkInfo));
+  fs::remove(directory / kNetworkInfo);
+
+  fs::create_symlink("gone.txt", directory / kNetworkInfo);
+  Start(kRows, kColumns);
+  ExpectEndsAfterTheCredits(refused + "a symbolic link to a missing file");
+  EXPECT_EQ(fs::read_symlink(directory / kNetworkInfo), "gone.txt");
+  EXPECT_EQ(Entries(directory), std::set<std::string>{kNetworkInfo});
+  fs::remove(directory / kNetworkInfo);
+
+  Start(kRows, kColumns);
+  ASSERT_TRUE(Shows("Press Any Key to Continue"));
+  fs::remove(directory);
+  ExpectEndsAfterTheCredits(refused + "the current directory no longer exists");
 }
 
 }  // namespace

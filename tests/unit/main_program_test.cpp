@@ -190,7 +190,7 @@ TEST_F(WholeProgram, FailureOnTheFirstTitleScreenEndsTheProgramWithItsMessage) {
   fs::create_directory("NETWORK.INF");
   Keys({" "});
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(message, "velmora: Path/File access error (75) reading NETWORK.INF");
+  EXPECT_EQ(message, "velmora: Path/File access error (75) reading NETWORK.INF: not a regular file");
   EXPECT_TRUE(fs::is_directory("NETWORK.INF"));
 }
 

@@ -105,30 +105,49 @@ TEST_F(NetworkInfoFile, MissingFileIsFileNotFound) {
   EXPECT_EQ(failure->where(), "reading NETWORK.INF");
 }
 
-TEST_F(NetworkInfoFile, WhatIsNoRegularFileIsRefusedBeforeOpeningAndLeftAsItWas) {
+// Each is refused before it is opened, with what is wrong with it, and left
+// as it was; no repair is tried.
+TEST_F(NetworkInfoFile, WhatIsNoReadableFileIsRefusedNamingWhatIsWrong) {
+  const std::string not_regular = "Path/File access error (75) reading NETWORK.INF: not a regular file";
   struct Case {
     const char* name;
     std::function<void()> make;
     std::function<bool()> unchanged;
+    std::string what;
   } cases[] = {
       {"directory", [] { fs::create_directory("NETWORK.INF"); },
-       [] { return fs::is_directory("NETWORK.INF") && fs::is_empty("NETWORK.INF"); }},
+       [] { return fs::is_directory("NETWORK.INF") && fs::is_empty("NETWORK.INF"); }, not_regular},
       // Opening a FIFO with no writer for reading would block.
       {"fifo", [] { ASSERT_EQ(mkfifo("NETWORK.INF", 0644), 0); },
-       [] { return fs::is_fifo("NETWORK.INF"); }},
+       [] { return fs::is_fifo("NETWORK.INF"); }, not_regular},
+      {"socket", [] { ASSERT_EQ(mknod("NETWORK.INF", S_IFSOCK | 0644, 0), 0); },
+       [] { return fs::is_socket("NETWORK.INF"); }, not_regular},
       {"device", [] { fs::create_symlink("/dev/zero", "network.inf"); },
-       [] { return fs::read_symlink("network.inf") == "/dev/zero"; }},
+       [] { return fs::read_symlink("network.inf") == "/dev/zero"; },
+       "Path/File access error (75) reading network.inf: not a regular file"},
+      {"dangling link", [] { fs::create_symlink("elsewhere/gone.txt", "NETWORK.INF"); },
+       [] { return fs::read_symlink("NETWORK.INF") == "elsewhere/gone.txt"; },
+       "Path/File access error (75) reading NETWORK.INF: a symbolic link to a missing file"},
   };
   for (const Case& c : cases) {
     c.make();
     auto failure = ReadFailure();
     ASSERT_TRUE(failure) << c.name;
-    EXPECT_EQ(failure->number(), kPathFileAccessError) << c.name;
-    EXPECT_TRUE(failure->where() == "reading NETWORK.INF" || failure->where() == "reading network.inf")
-        << c.name << ": " << failure->where();
+    EXPECT_EQ(failure->what(), c.what) << c.name;
     EXPECT_TRUE(c.unchanged()) << c.name;
-    fs::remove_all(fs::path(failure->where().substr(8)));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1) << c.name;
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
   }
+}
+
+TEST_F(NetworkInfoFile, RemovedCurrentDirectoryIsNamed) {
+  fs::create_directory("gone");
+  fs::current_path("gone");
+  fs::remove(directory.path() / "gone");
+  auto failure = ReadFailure();
+  ASSERT_TRUE(failure);
+  EXPECT_STREQ(failure->what(),
+               "Path/File access error (75) reading NETWORK.INF: the current directory no longer exists");
 }
 
 // Root reads every file, so the reading runs in a child without privileges.

@@ -183,7 +183,7 @@ TEST_F(Title, UnreadableFileEndsTheScreenNamingItAndStaysAsItWas) {
       TitleScreen();
       ADD_FAILURE() << "no failure";
     } catch (const RuntimeFailure& failure) {
-      EXPECT_EQ(failure.where(), "reading NETWORK.INF");
+      EXPECT_EQ(failure.where(), "reading NETWORK.INF: not a regular file");
     }
     EXPECT_TRUE(fifo ? fs::is_fifo("NETWORK.INF") : fs::is_directory("NETWORK.INF"));
     fs::remove("NETWORK.INF");
@@ -204,16 +204,17 @@ TEST_F(Title, MissingFileWhileRecoveringIsNotRepaired) {
   EXPECT_FALSE(fs::exists("NETWORK.INF"));
 }
 
-TEST_F(Title, RepairThatCannotWriteEndsTheScreen) {
+// No repair is tried: it could only replace the link or create its target.
+TEST_F(Title, DanglingLinkEndsTheScreenNamingItAndStaysAsItWas) {
   fs::create_symlink("target-elsewhere", "NETWORK.INF");
   Press(device, "k");
   try {
     TitleScreen();
     ADD_FAILURE() << "no failure";
   } catch (const RuntimeFailure& failure) {
-    EXPECT_EQ(failure.where(), "writing NETWORK.INF");
+    EXPECT_EQ(failure.where(), "reading NETWORK.INF: a symbolic link to a missing file");
   }
-  EXPECT_TRUE(Recovering());
+  EXPECT_FALSE(Recovering());
   EXPECT_EQ(fs::read_symlink("NETWORK.INF"), "target-elsewhere");
   EXPECT_FALSE(fs::exists("target-elsewhere"));
 }
