@@ -8,6 +8,9 @@ namespace velmora {
 namespace {
 
 constexpr double kTickMilliseconds = 1000.0 / 18.2;
+// Beyond this many waiting events, input stays in the device (and the
+// terminal's buffer) until the program catches up.
+constexpr size_t kMaxPendingEvents = 4096;
 
 struct MouseState {
   int present = 0;  // the mouse-present value: 0 until a MouseReset finds a mouse
@@ -59,7 +62,11 @@ void Present() {
 void PumpInput() {
   Console& c = TheConsole();
   Device& device = TheDevice();
-  while (auto event = device.PollEvent()) c.pending.push_back(std::move(*event));
+  while (c.pending.size() < kMaxPendingEvents) {
+    std::optional<InputEvent> event = device.PollEvent();
+    if (!event) break;
+    c.pending.push_back(std::move(*event));
+  }
   while (!c.pending.empty() && c.pending.front().kind != InputEvent::Kind::Key) {
     InputEvent event = std::move(c.pending.front());
     c.pending.pop_front();

@@ -92,6 +92,22 @@ TEST_F(ConsolePage, TonesQueueBehindEachOther) {
   EXPECT_EQ(device.Monotonic().count(), 165);  // the caller waited for the first two only
 }
 
+// A flood is taken a few thousand events at a time; the rest waits in the
+// device and still comes out whole and in order.
+TEST_F(ConsolePage, AFloodOfInputWaitsInTheDeviceBeyondTheQueue) {
+  constexpr int kKeys = 100000;
+  auto nth = [](int k) { return std::string(1, char('a' + k % 26)); };
+  for (int k = 0; k < kKeys; ++k) device.Key(nth(k));
+  EXPECT_EQ(ReadKey(), "a");
+  EXPECT_GE(device.EventsLeft(), size_t(kKeys - 8192));
+  int read = 1, out_of_order = 0;
+  for (std::string key = ReadKey(); !key.empty(); key = ReadKey(), ++read)
+    if (key != nth(read)) ++out_of_order;
+  EXPECT_EQ(read, kKeys);
+  EXPECT_EQ(out_of_order, 0);
+  EXPECT_TRUE(device.ScriptDone());
+}
+
 TEST_F(ConsolePage, CursorOutputWrapsPastColumn80AndKeepsOffRow25) {
   PrintAt("clock", 25, 1, 15, status);
   SetColor(10, 1);

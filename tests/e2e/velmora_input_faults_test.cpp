@@ -1,0 +1,47 @@
+// Hostile input while the real velmora binary runs in a pseudo-terminal:
+// a flood of keys that never pauses.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/velmora_session.h"
+
+namespace velmora::e2e {
+namespace {
+
+// The peak resident memory of a running process, in kB, or -1.
+long PeakResidentKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  return -1;
+}
+
+class VelmoraInput : public VelmoraSession {};
+
+// Down arrows as fast as the terminal takes them, for two seconds: what
+// the program cannot handle yet stays in the terminal, and the menu still
+// answers afterwards.
+TEST_F(VelmoraInput, AFloodOfKeysKeepsMemoryBoundedAndTheMenuAnswers) {
+  Start();
+  ASSERT_TRUE(PassTitleScreen());
+  std::string downs;
+  for (int k = 0; k < 4096; ++k) downs += "\x1b[B";
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  long sent = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    terminal->Send(downs);
+    terminal->Pump(Milliseconds(0));
+    sent += 4096;
+  }
+  long peak = PeakResidentKilobytes(terminal->pid());
+  ASSERT_GT(peak, 0);
+  EXPECT_LT(peak, 64 * 1024) << sent << " keys sent";
+  terminal->Send("q\r");
+  EXPECT_TRUE(terminal->WaitForText("Press ESC to exit", Milliseconds(60000))) << terminal->ScreenText();
+}
+
+}  // namespace
+}  // namespace velmora::e2e
