@@ -181,8 +181,8 @@ std::vector<std::string> ReadNetworkInfo() {
 }
 
 void CreateNetworkInfo() {
-  if (!CreateNewFile(kNetworkInfoName, std::string(kNetworkInfoNotice) + "\r\n"))
-    throw FileFailure(EEXIST, FilePlace("writing", kNetworkInfoName));
+  // False when another instance made it first: that one is read instead.
+  CreateNewFile(kNetworkInfoName, std::string(kNetworkInfoNotice) + "\r\n");
 }
 
 }  // namespace velmora

@@ -49,7 +49,8 @@ std::vector<std::string> NetworkInfoLines(std::string_view bytes);
 std::vector<std::string> ReadNetworkInfo();
 
 // Creates NETWORK.INF holding the notice line and CR LF, complete or not at
-// all. Never replaces or changes a file of that name.
+// all. Never replaces or changes a file of that name: one that appeared since
+// it was looked up (made by another instance) is left as it is.
 void CreateNetworkInfo();
 
 }  // namespace velmora

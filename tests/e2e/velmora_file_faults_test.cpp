@@ -20,14 +20,18 @@ class VelmoraFileFaults : public VelmoraSession {
   // Wide enough for the failure's line not to wrap.
   static constexpr int kRows = 26, kColumns = 120;
 
-  // The program started by a shell that first runs `setup`.
-  void StartAfter(const std::string& setup) {
+  TerminalOptions Options() const {
     TerminalOptions options;
     options.directory = directory;
     options.rows = kRows;
     options.columns = kColumns;
+    return options;
+  }
+
+  // The program started by a shell that first runs `setup`.
+  void StartAfter(const std::string& setup) {
     terminal.emplace(std::vector<std::string>{"/bin/sh", "-c", setup + " && exec \"$0\"", VELMORA_BINARY},
-                     options);
+                     Options());
   }
 
   // Past the credit lines, the program ends with status 1 and `message`.
@@ -72,6 +76,30 @@ TEST_F(VelmoraFileFaults, WhatCannotBeReadIsNamedAndLeftAsItWas) {
   ASSERT_TRUE(Shows("Press Any Key to Continue"));
   fs::remove(directory);
   ExpectEndsAfterTheCredits(refused + "the current directory no longer exists");
+}
+
+// Both find no NETWORK.INF at about the same moment and both repair it: the
+// one that comes second shows the file the first made, never a part of it.
+TEST_F(VelmoraFileFaults, TwoStartedTogetherWithoutTheFileBothShowTheNotice) {
+  const std::string notice = "No NETWORK.INF file supplied!";
+  int rounds = 10;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove(directory / kNetworkInfo);
+    Start(kRows, kColumns);
+    std::optional<PtyTerminal> other;
+    other.emplace(std::vector<std::string>{VELMORA_BINARY}, Options());
+    ASSERT_TRUE(Shows("Press Any Key to Continue"));
+    ASSERT_TRUE(other->WaitForText("Press Any Key to Continue"));
+    other->Send(" ");
+    terminal->Send(" ");
+    for (PtyTerminal* each : {&*terminal, &*other}) {
+      EXPECT_TRUE(each->WaitForText(notice)) << each->ScreenText();
+      EXPECT_TRUE(each->running()) << each->ScreenText();
+    }
+    EXPECT_EQ(ReadFile(directory / kNetworkInfo), notice + "\r\n");
+    EXPECT_EQ(Entries(directory), std::set<std::string>{kNetworkInfo});
+  }
 }
 
 }  // namespace

@@ -213,23 +213,22 @@ TEST_F(NetworkInfoFile, AnEndlessLineIsReadInBoundedMemoryAndTime) {
   EXPECT_EQ(lines[2], Padded("after the hole"));
 }
 
+// A name that appeared since the read found none (another instance's repair,
+// say) is left as it is, and is no failure: the read that follows shows it.
 TEST_F(NetworkInfoFile, RepairCreatesTheNoticeButNeverReplacesAName) {
   CreateNetworkInfo();
   EXPECT_EQ(ReadFile("NETWORK.INF"), "No NETWORK.INF file supplied!\r\n");
   WriteFile("NETWORK.INF", "the network's own text\r\n");
-  EXPECT_THROW(CreateNetworkInfo(), RuntimeFailure);
+  EXPECT_NO_THROW(CreateNetworkInfo());
   EXPECT_EQ(ReadFile("NETWORK.INF"), "the network's own text\r\n");
 
   // A dangling link is not followed to create its target.
   fs::remove("NETWORK.INF");
   fs::create_symlink("elsewhere.txt", "NETWORK.INF");
-  try {
-    CreateNetworkInfo();
-    ADD_FAILURE() << "created through a link";
-  } catch (const RuntimeFailure& failure) {
-    EXPECT_EQ(failure.where(), "writing NETWORK.INF");
-  }
+  EXPECT_NO_THROW(CreateNetworkInfo());
+  EXPECT_EQ(fs::read_symlink("NETWORK.INF"), "elsewhere.txt");
   EXPECT_FALSE(fs::exists("elsewhere.txt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
 // In a child: the limit would end this process by SIGXFSZ.
