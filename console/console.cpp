@@ -15,6 +15,8 @@ constexpr size_t kMaxPendingEvents = 4096;
 struct MouseState {
   int present = 0;  // the mouse-present value: 0 until a MouseReset finds a mouse
   bool shown = false;
+  bool reporting = false;  // the device reports the mouse
+  bool asked = false;      // presses or the position were asked for since the last ReadKey
   int x = 0, y = 0;
   int left_presses = 0, right_presses = 0;
 };
@@ -131,8 +133,28 @@ void PrintText(const std::string& text) { TheConsole().page.PrintText(text); }
 void PrintLine(const std::string& text) { TheConsole().page.PrintLine(text); }
 int ReadCell(int row, int column, int which) { return TheConsole().page.ReadCell(row, column, which); }
 
+namespace {
+
+// The device reports the mouse only while something takes clicks: a list
+// with its pointer shown, or a loop that asks for presses between its key
+// reads (the key-or-click wait). A loop that only reads keys turns it off.
+void FollowMouseUse() {
+  MouseState& mouse = TheConsole().mouse;
+  bool wanted = mouse.present != 0 && (mouse.shown || mouse.asked);
+  mouse.asked = false;
+  if (wanted == mouse.reporting) return;
+  if (wanted)
+    TheDevice().EnableMouse();
+  else
+    TheDevice().DisableMouse();
+  mouse.reporting = wanted;
+}
+
+}  // namespace
+
 std::string ReadKey() {
   Console& c = TheConsole();
+  FollowMouseUse();
   Present();
   PumpInput();
   if (!c.pending.empty()) {
@@ -176,6 +198,7 @@ void MouseReset(int& present) {
   Console& c = TheConsole();
   int result = TheDevice().EnableMouse() ? 2 : 0;
   c.mouse.present = result;
+  c.mouse.reporting = result != 0;
   c.mouse.shown = false;
   c.mouse.left_presses = 0;
   c.mouse.right_presses = 0;
@@ -195,6 +218,7 @@ void MouseHide() {
 void MouseGetPosition(int& x, int& y) {
   Console& c = TheConsole();
   if (c.mouse.present == 0) return;
+  c.mouse.asked = true;
   PumpInput();
   x = c.mouse.x;
   y = c.mouse.y;
@@ -210,6 +234,7 @@ void MouseSetPosition(int x, int y) {
 void MousePressCounts(int& left, int& right) {
   Console& c = TheConsole();
   if (c.mouse.present == 0) return;
+  c.mouse.asked = true;
   PumpInput();
   left = c.mouse.left_presses;
   right = c.mouse.right_presses;

@@ -67,6 +67,8 @@ class Device {
 
   // Turns on mouse reporting; false where there is no mouse.
   virtual bool EnableMouse() = 0;
+  // Turns it off, so the terminal's own text selection works without Shift.
+  virtual void DisableMouse() = 0;
 };
 
 }  // namespace velmora

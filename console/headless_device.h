@@ -59,6 +59,7 @@ class HeadlessDevice : public Device {
   LocalTime Now() override;
   void StartTone(int frequency, double ticks) override;
   bool EnableMouse() override;
+  void DisableMouse() override { mouse_enabled_ = false; }
 
  private:
   struct Scripted {

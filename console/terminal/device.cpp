@@ -142,6 +142,11 @@ class TerminalDevice : public Device {
     return true;
   }
 
+  void DisableMouse() override {
+    if (mouse_on_) Write(TerminalScreen::kMouseOff);
+    mouse_on_ = false;
+  }
+
  private:
   static int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 

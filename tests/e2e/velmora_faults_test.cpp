@@ -82,14 +82,16 @@ TEST_P(SignalOnTheForm, EndsWithTheSignalsStatusAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalOnTheForm, ::testing::ValuesIn(kEndingSignals),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The line drops, mouse reporting on since the menu: the program still ends
-// at once, whatever it tries to write to the terminal on the way out.
+// The line drops in the form's mailer list, mouse reporting on: the program
+// still ends at once, whatever it tries to write to the terminal on the way out.
 TEST_F(VelmoraFaults, HangUpOnTheFormEndsAtOnceAndWritesNothing) {
   Start();
   ASSERT_TRUE(PassTitleScreen());
   terminal->Send("\r");
   ASSERT_TRUE(Shows("First Name"));
   Field("John Paul");
+  for (int field = 2; field < 20; ++field) terminal->SendKey(VTERM_KEY_DOWN);
+  ASSERT_TRUE(Shows("What Front End Mailer do you use?"));
   ASSERT_NE(terminal->Modes().mouse, 0);
   terminal->HangUp();
   auto status = terminal->WaitExit(Milliseconds(3000));

@@ -1,6 +1,8 @@
 // The velmora binary in terminals unlike the 80 x 25 xterm: a window of
-// 10000 x 10000 cells.
+// 10000 x 10000 cells; and mouse reporting, which the terminal's own text
+// selection needs off.
 #include <gtest/gtest.h>
+#include <vterm.h>
 
 #include <fstream>
 
@@ -54,6 +56,31 @@ TEST_F(VelmoraTerminals, AHugeWindowCostsNoMoreThanThePage) {
   long after_resize = PeakMemoryKb(terminal->pid());
   EXPECT_GT(after_resize, 0);
   EXPECT_LT(after_resize, kMemoryLimitKb);
+}
+
+// On in the menus, the mailer list and the key-or-click waits after the
+// first list; off on the first title pages and in the form's fields.
+TEST_F(VelmoraTerminals, ReportsTheMouseOnlyWhileSomethingTakesClicks) {
+  Start();
+  auto mouse_reported = [&](bool on) {
+    return terminal->WaitFor([&] { return (terminal->Modes().mouse != 0) == on; });
+  };
+  ASSERT_TRUE(Shows("Press Any Key to Continue"));
+  EXPECT_EQ(terminal->Modes().mouse, 0);
+  ASSERT_TRUE(PassTitleScreen());
+  EXPECT_TRUE(mouse_reported(true)) << "main menu";
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("First Name"));
+  EXPECT_TRUE(mouse_reported(false)) << "field 1";
+  for (int field = 1; field < 20; ++field) terminal->SendKey(VTERM_KEY_DOWN);
+  ASSERT_TRUE(Shows("What Front End Mailer do you use?"));
+  EXPECT_TRUE(mouse_reported(true)) << "mailer list";
+  terminal->SendMouse(0, 7, 30, true);  // the first mailer, highlighted: chosen
+  terminal->SendMouse(0, 7, 30, false);
+  ASSERT_TRUE(terminal->WaitFor([&] { return !terminal->ScreenContains("What Front End Mailer"); }))
+      << terminal->ScreenText();
+  EXPECT_TRUE(mouse_reported(false)) << "field 20";
+  EXPECT_TRUE(terminal->ScreenContains("XA")) << terminal->ScreenText();
 }
 
 }  // namespace

@@ -173,5 +173,40 @@ TEST_F(ConsolePage, MouseDoesNothingUntilAResetFindsOne) {
   EXPECT_EQ(device.last_pointer()->column, 10);
 }
 
+// Reporting follows what the program does between two key reads: on from a
+// reset, kept while the pointer is shown or presses are asked for, off in a
+// loop that only reads keys; the mouse-present value stays as the reset set it.
+TEST_F(ConsolePage, MouseIsReportedOnlyWhileSomethingTakesClicks) {
+  int left = 0, right = 0, present = 0;
+  MousePressCounts(left, right);
+  ReadKey();
+  EXPECT_FALSE(device.mouse_enabled()) << "before the first reset";
+
+  MouseReset(present);
+  EXPECT_TRUE(device.mouse_enabled()) << "a list opens";
+  MouseShow();
+  ReadKey();
+  MouseHide();
+  MouseShow();
+  ReadKey();
+  EXPECT_TRUE(device.mouse_enabled()) << "the list's pointer is shown";
+  MouseHide();
+  ReadKey();
+  EXPECT_FALSE(device.mouse_enabled()) << "keys only";
+  ReadKey();
+  EXPECT_FALSE(device.mouse_enabled());
+
+  MousePressCounts(left, right);
+  ReadKey();
+  EXPECT_TRUE(device.mouse_enabled()) << "a key-or-click wait";
+  device.Click(5, 6);
+  MousePressCounts(left, right);
+  EXPECT_EQ(left, 1);
+  ReadKey();
+  ReadKey();
+  EXPECT_FALSE(device.mouse_enabled());
+  EXPECT_NE(present, 0);
+}
+
 }  // namespace
 }  // namespace velmora
