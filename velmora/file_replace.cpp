@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 namespace velmora {
 
@@ -81,14 +83,23 @@ int SyncCurrentDirectory() {
   throw FileFailure(err, where);
 }
 
+// The permission bits of the regular file name, if there is one.
+std::optional<mode_t> PermissionsOf(const std::string& name) {
+  struct stat status {};
+  if (lstat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return status.st_mode & 0777;
+}
+
 // The name of a temporary file beside the final one that holds all of bytes,
-// flushed to disk.
-std::string WriteTemporary(std::string_view bytes, const std::string& where) {
+// flushed to disk; its permission bits are `permissions` when given, else
+// those the umask leaves.
+std::string WriteTemporary(std::string_view bytes, const std::string& where,
+                           std::optional<mode_t> permissions = std::nullopt) {
   FileSizeSignalIgnored file_size_signal_ignored;
   std::string temporary;
   int fd = CreateTemporary(temporary);
   if (fd < 0) throw FileFailure(errno, where);
-  if (!WriteAll(fd, bytes) || SyncRetrying(fd) != 0) {
+  if ((permissions && fchmod(fd, *permissions) != 0) || !WriteAll(fd, bytes) || SyncRetrying(fd) != 0) {
     int err = errno;
     close(fd);
     DropTemporary(temporary, err, where);
@@ -135,7 +146,7 @@ RuntimeFailure FileFailure(int err, const std::string& where) {
 
 void ReplaceFile(const std::string& name, std::string_view bytes) {
   const std::string where = FilePlace("writing", name);
-  std::string temporary = WriteTemporary(bytes, where);
+  std::string temporary = WriteTemporary(bytes, where, PermissionsOf(name));
   if (std::rename(temporary.c_str(), name.c_str()) != 0) DropTemporary(temporary, errno, where);
   if (SyncCurrentDirectory() != 0) throw FileFailure(errno, where);
 }

@@ -10,9 +10,10 @@
 namespace velmora {
 
 // Writes bytes to a temporary file beside name, flushes it to disk and renames
-// it over name (a symbolic link of that name is replaced, not followed). On
-// any failure the temporary file is removed and RuntimeFailure is raised with
-// where "writing <name>"; an existing file stays as it was.
+// it over name (a symbolic link of that name is replaced, not followed); a
+// replaced regular file's permission bits are kept. On any failure the
+// temporary file is removed and RuntimeFailure is raised with where
+// "writing <name>"; an existing file stays as it was.
 void ReplaceFile(const std::string& name, std::string_view bytes);
 
 // Writes bytes the same way, but gives them the name only while nothing has

@@ -119,18 +119,34 @@ class ApplicationFileOnDisk : public ::testing::Test {
   bool mounted_ = false;
 };
 
+mode_t ModeOf(const char* name) {
+  struct stat status {};
+  if (lstat(name, &status) != 0 || !S_ISREG(status.st_mode)) return mode_t(-1);
+  return status.st_mode & 07777;
+}
+
 TEST_F(ApplicationFileOnDisk, ReplacesAnOldFileByTheCompleteNewOne) {
   WriteFile("Smith.APP", kOldBytes + std::string(5000, 'x'));
   SaveApplication();
   EXPECT_EQ(ReadFile("Smith.APP"), ApplicationFileText(Application));
   EXPECT_EQ(Entries("."), std::set<std::string>{"Smith.APP"});
+}
 
-  mode_t mask = umask(0);
+// The file holds a password: a replaced file keeps the old one's permission
+// bits, whatever the umask; a new one gets what the umask leaves.
+TEST_F(ApplicationFileOnDisk, ReplacedFileKeepsItsPermissionBits) {
+  mode_t mask = umask(022);
+  for (mode_t old_mode : {0600, 0640, 0400, 0664}) {
+    WriteFile("Smith.APP", kOldBytes);
+    ASSERT_EQ(chmod("Smith.APP", old_mode), 0);
+    SaveApplication();
+    EXPECT_EQ(ReadFile("Smith.APP"), ApplicationFileText(Application));
+    EXPECT_EQ(ModeOf("Smith.APP"), old_mode) << std::oct << old_mode;
+  }
+  fs::remove("Smith.APP");
+  SaveApplication();
+  EXPECT_EQ(ModeOf("Smith.APP"), mode_t(0644));
   umask(mask);
-  struct stat status {};
-  ASSERT_EQ(lstat("Smith.APP", &status), 0);
-  EXPECT_TRUE(S_ISREG(status.st_mode));
-  EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
 }
 
 TEST_F(ApplicationFileOnDisk, SymbolicLinkIsReplacedNotFollowed) {
