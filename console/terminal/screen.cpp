@@ -139,7 +139,14 @@ void TerminalScreen::ReadTerminalDescription() {
   alternate_screen_ = !Capability("smcup").empty();
   wraps_at_margin_ = Flag("am") && !Flag("xenl");
   bell_ = Capability("bel");
+#ifndef __clang__  // g++ 12 -O2: a false -Wrestrict in std::string's inlined copy
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   if (bell_.empty()) bell_ = "\a";
+#ifndef __clang__
+#pragma GCC diagnostic pop
+#endif
 
   emergency_reset_ = mouse_capable_ ? kMouseOff : "";
   emergency_reset_ += Capability("sgr0") + Capability("cnorm");

@@ -40,7 +40,14 @@ void ShowPanel() {
 
 void ShowKey(const std::string& key, int count) {
   std::string text = "key " + std::to_string(count) + ":";
+#ifndef __clang__  // g++ 12 -O2: a false -Wrestrict in std::string's inlined copy
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   for (unsigned char c : key) text += " " + std::to_string(c);
+#ifndef __clang__
+#pragma GCC diagnostic pop
+#endif
   text.resize(30, ' ');
   int status = 0;
   velmora::PrintAt(text, 10, 5, 0x07, status);

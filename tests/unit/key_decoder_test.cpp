@@ -5,6 +5,10 @@
 namespace velmora {
 namespace {
 
+#ifndef __clang__  // g++ 12 -O2: a false -Wrestrict in std::string's inlined copy
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string Describe(const std::vector<InputEvent>& events) {
   std::string text;
   for (const InputEvent& e : events) {
@@ -23,6 +27,9 @@ std::string Describe(const std::vector<InputEvent>& events) {
   }
   return text;
 }
+#ifndef __clang__
+#pragma GCC diagnostic pop
+#endif
 
 std::string Key(int code) { return "key(" + std::to_string(code) + ")"; }
 std::string Ext(int scan) { return "key(0," + std::to_string(scan) + ")"; }

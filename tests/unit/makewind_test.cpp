@@ -132,7 +132,14 @@ TEST_F(MakeWind, TitlePlacementRoundsHalvesToEven) {
     w.title = c.title;
     Draw(w);
     std::string edge = TopEdge(w);
+#ifndef __clang__  // g++ 12 -O2: a false -Wrestrict in std::string's inlined copy
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     std::string expected = "\xC9" + std::string(c.width - 2, '\xCD') + "\xBB";
+#ifndef __clang__
+#pragma GCC diagnostic pop
+#endif
     if (c.bracket_at > 0)
       expected.replace(c.bracket_at - 1, c.title.size() + 2, "[" + c.title + "]");
     EXPECT_EQ(edge, expected) << c.width << " " << c.title.size();

@@ -16,7 +16,14 @@ ApplicationRecord ExampleRecord() {
   record[1] = "John";
   record[2] = "Smith";
   record[3] = "Johnny_B";
+#ifndef __clang__  // g++ 12 -O2: a false -Wrestrict in std::string's inlined copy
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   record[4] = "R";
+#ifndef __clang__
+#pragma GCC diagnostic pop
+#endif
   record[9] = "Springfield";
   record[10] = "IL";
   record[13] = "The_Board";
