@@ -19,6 +19,7 @@ struct MouseState {
   bool asked = false;      // presses or the position were asked for since the last ReadKey
   int x = 0, y = 0;
   int left_presses = 0, right_presses = 0;
+  int press_x = 0, press_y = 0;  // where the first press since the last count query came
 };
 
 struct Console {
@@ -61,7 +62,8 @@ void Present() {
 
 // Gathers what the device has and applies the mouse events that stand before
 // the first waiting key, so clicks and keys act in the order they came.
-void PumpInput() {
+// Returns whether a press was among them.
+bool PumpInput() {
   Console& c = TheConsole();
   Device& device = TheDevice();
   while (c.pending.size() < kMaxPendingEvents) {
@@ -69,6 +71,7 @@ void PumpInput() {
     if (!event) break;
     c.pending.push_back(std::move(*event));
   }
+  bool pressed = false;
   while (!c.pending.empty() && c.pending.front().kind != InputEvent::Kind::Key) {
     InputEvent event = std::move(c.pending.front());
     c.pending.pop_front();
@@ -76,10 +79,16 @@ void PumpInput() {
     c.mouse.x = (event.column - 1) * 8;
     c.mouse.y = (event.row - 1) * 8;
     if (event.kind == InputEvent::Kind::MousePress) {
+      pressed = true;
+      if (c.mouse.left_presses + c.mouse.right_presses == 0) {
+        c.mouse.press_x = c.mouse.x;
+        c.mouse.press_y = c.mouse.y;
+      }
       if (event.button == 0) ++c.mouse.left_presses;
       else ++c.mouse.right_presses;
     }
   }
+  return pressed;
 }
 
 void WaitUntil(Milliseconds moment) {
@@ -156,7 +165,10 @@ std::string ReadKey() {
   Console& c = TheConsole();
   FollowMouseUse();
   Present();
-  PumpInput();
+  // A key behind a press just taken in waits one poll, so that a loop
+  // counting presses sees the click first.
+  bool pressed = PumpInput();
+  if (pressed && !c.pending.empty()) return "";
   if (!c.pending.empty()) {
     std::string key = std::move(c.pending.front().key);
     c.pending.pop_front();
@@ -220,8 +232,11 @@ void MouseGetPosition(int& x, int& y) {
   if (c.mouse.present == 0) return;
   c.mouse.asked = true;
   PumpInput();
-  x = c.mouse.x;
-  y = c.mouse.y;
+  // While presses wait to be counted, the position is the cell the first of
+  // them came with: a terminal reports a click's cell and press together.
+  bool pressed = c.mouse.left_presses + c.mouse.right_presses > 0;
+  x = pressed ? c.mouse.press_x : c.mouse.x;
+  y = pressed ? c.mouse.press_y : c.mouse.y;
 }
 
 void MouseSetPosition(int x, int y) {
@@ -235,7 +250,8 @@ void MousePressCounts(int& left, int& right) {
   Console& c = TheConsole();
   if (c.mouse.present == 0) return;
   c.mouse.asked = true;
-  PumpInput();
+  // No new input here: a press that arrived after the position was read is
+  // counted with its own position, at the next position query.
   left = c.mouse.left_presses;
   right = c.mouse.right_presses;
   c.mouse.left_presses = 0;

@@ -156,6 +156,11 @@ TEST_F(ConsolePage, MouseDoesNothingUntilAResetFindsOne) {
   device.Click(6, 11, 1);
   device.Click(6, 11, 1);
   device.Click(2, 2, 0);
+  MousePressCounts(left, right);  // counts what the program has taken in: nothing yet
+  EXPECT_EQ(left + right, 0);
+  MouseGetPosition(x, y);  // until counted, the cell of the first press
+  EXPECT_EQ(x, 80);
+  EXPECT_EQ(y, 40);
   MousePressCounts(left, right);
   EXPECT_EQ(left, 1);
   EXPECT_EQ(right, 2);
@@ -200,6 +205,8 @@ TEST_F(ConsolePage, MouseIsReportedOnlyWhileSomethingTakesClicks) {
   ReadKey();
   EXPECT_TRUE(device.mouse_enabled()) << "a key-or-click wait";
   device.Click(5, 6);
+  MousePressCounts(left, right);
+  ReadKey();  // takes the click in
   MousePressCounts(left, right);
   EXPECT_EQ(left, 1);
   ReadKey();

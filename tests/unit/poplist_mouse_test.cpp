@@ -121,6 +121,48 @@ TEST_F(ListMouse, PointerFollowsTheBarOnlyWhileTheListOpens) {
   EXPECT_FALSE(device.last_pointer().has_value());  // hidden once the list has closed
 }
 
+// Hands the program a click report on its n-th poll for input, so that for
+// some n it arrives between the list's position and press-count queries.
+class LateReportDevice : public HeadlessDevice {
+ public:
+  std::optional<InputEvent> PollEvent() override {
+    if (++polls_ == deliver_on && deliver) deliver(*this);
+    return HeadlessDevice::PollEvent();
+  }
+  int deliver_on = 1;
+  std::function<void(HeadlessDevice&)> deliver;
+
+ private:
+  int polls_ = 0;
+};
+
+// A click on Quit while Fill Out is highlighted moves the bar; it never
+// chooses Fill Out, even when the pointer has moved back over Fill Out
+// by the time the program reads it.
+TEST(ListMouseReport, APressActsAtTheCellItCameWith) {
+  for (bool moves_on : {false, true}) {
+    for (int poll = 1; poll <= 8; ++poll) {
+      SCOPED_TRACE("poll " + std::to_string(poll) + (moves_on ? ", then a move" : ""));
+      LateReportDevice device;
+      device.deliver_on = poll;
+      device.deliver = [moves_on](HeadlessDevice& d) {
+        d.Click(15, 30);
+        if (moves_on) d.MouseMove(13, 30);
+        d.Key(kEnterKey, Milliseconds(200));
+      };
+      InstallConsole(device);
+      ListCall call{" Velmora ", 3, {"Fill Out Application ", "Save Application     ",
+                                    "Quit Velmora         ", ""}};
+      call.count = 3;
+      call.position = "10:26";
+      call.Run();
+      UninstallConsole();
+      EXPECT_EQ(call.selection, 3);
+      EXPECT_TRUE(device.ScriptDone());
+    }
+  }
+}
+
 TEST_F(ListMouse, WithoutAMouseClicksAreIgnored) {
   device.SetMousePresent(false);
   ListCall call = Menu();
