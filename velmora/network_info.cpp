@@ -110,8 +110,10 @@ bool NetworkInfoText::Take(std::string_view bytes) {
     if (PastLineWidth()) {
       // Nothing more of the line shows: only its end or the text's matters.
       carriage_return_ = false;
-      i = bytes.find_first_of("\n\x1A", i);
-      if (i == std::string_view::npos) break;
+      size_t line_end = bytes.find('\n', i);
+      size_t text_end = bytes.substr(i, line_end - i).find(kEndOfText);
+      if (text_end == std::string_view::npos && line_end == std::string_view::npos) break;
+      i = text_end != std::string_view::npos ? i + text_end : line_end;
     }
     char c = bytes[i++];
     if (c == '\n') {

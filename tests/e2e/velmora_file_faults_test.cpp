@@ -78,6 +78,30 @@ TEST_F(VelmoraFileFaults, WhatCannotBeReadIsNamedAndLeftAsItWas) {
   ExpectEndsAfterTheCredits(refused + "the current directory no longer exists");
 }
 
+// 1000 lines of 1200 characters, 1.2 MB: every one of them shows, in 67
+// pages, each line cut to its first 56 characters.
+TEST_F(VelmoraFileFaults, LongLinesAllShowPageByPage) {
+  const int lines = 1000, page = 15;
+  auto line = [](int k) { return "Line " + std::to_string(k) + " "; };
+  {
+    std::ofstream info(directory / kNetworkInfo, std::ios::binary);
+    for (int k = 1; k <= lines; ++k) info << line(k) << std::string(1200 - line(k).size(), 'a') << "\r\n";
+  }
+  Start(kRows, kColumns);
+  ASSERT_TRUE(Shows("Press Any Key to Continue"));
+  for (int first = 1; first <= lines; first += page) {
+    terminal->Send(" ");
+    ASSERT_TRUE(terminal->WaitForText(line(first))) << terminal->ScreenText();
+  }
+  const std::string last = line(lines) + std::string(56 - line(lines).size(), 'a');
+  const std::string screen = terminal->ScreenText();
+  size_t at = screen.find(last);
+  ASSERT_NE(at, std::string::npos) << screen;
+  EXPECT_NE(screen[at + last.size()], 'a') << "cut after 56 characters\n" << screen;
+  terminal->Send(" ");
+  EXPECT_TRUE(Shows("Network Velmora"));
+}
+
 // Both find no NETWORK.INF at about the same moment and both repair it: the
 // one that comes second shows the file the first made, never a part of it.
 TEST_F(VelmoraFileFaults, TwoStartedTogetherWithoutTheFileBothShowTheNotice) {
