@@ -136,9 +136,26 @@ void KeyDecoder::Flush(std::vector<InputEvent>& events) {
   if (pending_.size() == 1 && static_cast<unsigned char>(pending_[0]) == kEsc) EmitKey(events, "\x1b");
   pending_.clear();
   skipping_ = false;
+  string_ = String::None;
+  string_escape_ = false;
+}
+
+bool KeyDecoder::SwallowString(unsigned char byte) {
+  if (string_ == String::None) return false;
+  if (string_escape_) {
+    string_escape_ = false;
+    string_ = String::None;
+    if (byte == '\\') return true;
+    pending_.push_back(char(kEsc));  // the ESC begins the next sequence
+    return byte == kEsc;
+  }
+  if (byte == kEsc) string_escape_ = true;
+  else if (byte == 0x07 && string_ == String::Osc) string_ = String::None;
+  return true;
 }
 
 void KeyDecoder::Push(unsigned char byte, std::vector<InputEvent>& events) {
+  if (SwallowString(byte)) return;
   if (skipping_) {
     if (byte >= 0x20 && byte <= 0x3F) return;
     skipping_ = false;
@@ -155,6 +172,12 @@ void KeyDecoder::Push(unsigned char byte, std::vector<InputEvent>& events) {
       return;
     }
     pending_.erase(0, result.consumed);
+    if (result.starts != String::None) {
+      string_ = result.starts;
+      std::string rest = std::exchange(pending_, {});
+      for (char c : rest) Push(static_cast<unsigned char>(c), events);
+      return;
+    }
   }
 }
 
@@ -191,6 +214,8 @@ KeyDecoder::Result KeyDecoder::Decode(std::string_view buffer, std::vector<Input
 KeyDecoder::Result KeyDecoder::DecodeEscape(std::string_view buffer, std::vector<InputEvent>& events) const {
   if (buffer.size() < 2) return {Step::NeedMore};
   unsigned char second = buffer[1];
+  if (second == ']') return {Step::Done, 2, String::Osc};
+  if (second == 'P' || second == '_' || second == '^') return {Step::Done, 2, String::Other};
   if (second != '[' && second != 'O') {
     if (second >= 0x20 && second <= 0x7F) return {Step::Done, 2};  // Alt+key: not a PC key
     EmitKey(events, "\x1b");  // Esc, then whatever follows on its own

@@ -35,18 +35,24 @@ class KeyDecoder {
   // becomes the Esc key, a pending incomplete sequence is dropped.
   void Flush(std::vector<InputEvent>& events);
 
-  bool Pending() const { return !pending_.empty() || skipping_; }
+  bool Pending() const { return !pending_.empty() || skipping_ || string_ != String::None; }
 
   // Longest incomplete sequence kept; a longer one is skipped to its end.
   static constexpr size_t kMaxPending = 32;
 
  private:
   enum class Step { NeedMore, Done };
+  // A control string (DCS, OSC, APC, PM): swallowed whole, up to its ST
+  // (ESC \\), or BEL for OSC; another escape sequence also ends it.
+  enum class String { None, Osc, Other };
   struct Result {
     Step step;
     size_t consumed = 0;
+    String starts = String::None;
   };
   void Push(unsigned char byte, std::vector<InputEvent>& events);
+  // Takes the byte when inside a control string; false when it is for Push.
+  bool SwallowString(unsigned char byte);
   Result Decode(std::string_view buffer, std::vector<InputEvent>& events) const;
   Result DecodeEscape(std::string_view buffer, std::vector<InputEvent>& events) const;
   Result DecodeUtf8(std::string_view buffer, std::vector<InputEvent>& events) const;
@@ -57,6 +63,8 @@ class KeyDecoder {
   TerminalKeys terminal_keys_;
   std::string pending_;
   bool skipping_ = false;  // inside an overlong control sequence
+  String string_ = String::None;
+  bool string_escape_ = false;  // the string's last byte was ESC
 };
 
 }  // namespace velmora

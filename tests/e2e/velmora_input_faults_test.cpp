@@ -1,5 +1,5 @@
 // Hostile input while the real velmora binary runs in a pseudo-terminal:
-// a flood of keys that never pauses.
+// a flood of keys that never pauses, and terminal strings among the keys.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,6 +41,19 @@ TEST_F(VelmoraInput, AFloodOfKeysKeepsMemoryBoundedAndTheMenuAnswers) {
   EXPECT_LT(peak, 64 * 1024) << sent << " keys sent";
   terminal->Send("q\r");
   EXPECT_TRUE(terminal->WaitForText("Press ESC to exit", Milliseconds(60000))) << terminal->ScreenText();
+}
+
+// Replies a terminal sends to queries (colours, settings, graphics) are
+// not typing, wherever they come between the keys.
+TEST_F(VelmoraInput, TerminalStringsAreNotTypedIntoAField) {
+  Start();
+  ASSERT_TRUE(PassTitleScreen());
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("First Name"));
+  terminal->Send("Jo\x1b]11;rgb:0000/0000/0000\x07" "\x1bP1$r0m\x1b\\" "h\x1b_Gi=1;OK\x1b\\" "\x1b^zq9\x1b\\" "n");
+  ASSERT_TRUE(Shows("John"));
+  std::string screen = terminal->ScreenText();
+  for (const char* leaked : {"rgb", "$r", "Gi=", "zq9"}) EXPECT_EQ(screen.find(leaked), std::string::npos) << leaked;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "console/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace velmora {
 namespace {
@@ -87,6 +88,12 @@ std::vector<Case> Cases() {
       {"sgr wheel dropped", {"\x1b[<64;3;3M\x1b[<65;3;3M"}, ""},
       {"sgr mouse split across reads", {"\x1b[<0;1", "2;7", "M"}, "press(7,12,0)"},
       {"x10 mouse report", {"\x1b[M !!\x1b[M#%&"}, "press(1,1,0) move(6,5)"},
+      {"dcs reply swallowed to its st", {"\x1bP1$r0;1m\x1b\\k"}, Key('k')},
+      {"osc ended by bel or st", {"\x1b]11;rgb:ffff/ffff/ffff\x07\x1b]10;?\x1b\\k"}, Key('k')},
+      {"apc and pm swallowed", {"\x1b_Gi=31;OK\x1b\\\x1b^note\x1b\\k"}, Key('k')},
+      {"bel does not end a dcs", {"\x1bPq\x07" "ab\x1b\\k"}, Key('k')},
+      {"string bytes of every kind", {"\x1bP+r\r\n\x7f\xc3\xa9\xe2\x94\x82\x1b\\k"}, Key('k')},
+      {"string ended by the next sequence", {"\x1b]0;t\x1b[A\x1b_x\x1b\x1b[Bk"}, up + " " + down + " " + Key('k')},
   };
 }
 
@@ -147,6 +154,31 @@ TEST(KeyDecoder, Latin1InputOutsideUtf8) {
   std::vector<InputEvent> events;
   decoder.Feed("\xe9\xb0\x85", events);
   EXPECT_EQ(Describe(events), Key(130) + " " + Key(248));
+}
+
+// A string that never ends is swallowed as it comes, keeping none of it; the
+// escape delay (Flush) ends it.
+TEST(KeyDecoder, EndlessStringIsSwallowedInBoundedMemory) {
+  auto peak_kilobytes = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  for (std::string start : {"\x1bP", "\x1b]", "\x1b_", "\x1b^"}) {
+    KeyDecoder decoder;
+    std::vector<InputEvent> events;
+    decoder.Feed(start, events);
+    const std::string body(1 << 16, 'x');
+    long before = peak_kilobytes();
+    for (int i = 0; i < 128; ++i) decoder.Feed(body, events);  // 8 MiB
+    EXPECT_LT(peak_kilobytes() - before, 4096) << start;
+    EXPECT_EQ(Describe(events), "") << start;
+    EXPECT_TRUE(decoder.Pending());
+    decoder.Flush(events);
+    EXPECT_FALSE(decoder.Pending());
+    decoder.Feed("k", events);
+    EXPECT_EQ(Describe(events), Key('k')) << start;
+  }
 }
 
 TEST(KeyDecoder, EndlessSequenceKeepsNoMoreThanTheLimit) {
