@@ -35,6 +35,14 @@ bool XtermLike(const char* term) {
   return false;
 }
 
+// GNU screen, with any mouse reporting on, holds a lone Esc until the next
+// key comes, so there the mouse stays off. tmux, which says TERM=screen too,
+// sets TMUX.
+bool InsideGnuScreen(const char* term) {
+  if (std::getenv("TMUX") != nullptr) return false;
+  return std::getenv("STY") != nullptr || std::strncmp(term, "screen", 6) == 0;
+}
+
 }  // namespace
 
 bool TerminalScreen::CheckTerminal(std::string& error) {
@@ -135,7 +143,7 @@ void TerminalScreen::ReadTerminalDescription() {
   }
 
   const char* term = std::getenv("TERM");
-  mouse_capable_ = !Capability("kmous").empty() || XtermLike(term);
+  mouse_capable_ = (!Capability("kmous").empty() || XtermLike(term)) && !InsideGnuScreen(term);
   alternate_screen_ = !Capability("smcup").empty();
   wraps_at_margin_ = Flag("am") && !Flag("xenl");
   bell_ = Capability("bel");

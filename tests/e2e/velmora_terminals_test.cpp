@@ -1,6 +1,6 @@
 // The velmora binary in terminals unlike the 80 x 25 xterm: a window of
-// 10000 x 10000 cells; and mouse reporting, which the terminal's own text
-// selection needs off.
+// 10000 x 10000 cells, GNU screen; and mouse reporting, which the
+// terminal's own text selection needs off.
 #include <gtest/gtest.h>
 #include <vterm.h>
 
@@ -81,6 +81,40 @@ TEST_F(VelmoraTerminals, ReportsTheMouseOnlyWhileSomethingTakesClicks) {
       << terminal->ScreenText();
   EXPECT_TRUE(mouse_reported(false)) << "field 20";
   EXPECT_TRUE(terminal->ScreenContains("XA")) << terminal->ScreenText();
+}
+
+// Inside GNU screen (Debian's), which with mouse reporting on holds a lone
+// Esc until the next key: the mouse stays off there, and one Esc each ends
+// the form and the quit screen.
+TEST_F(VelmoraTerminals, OneEscActsInsideGnuScreen) {
+  fs::path sockets = directory / "screen-sockets";
+  fs::create_directory(sockets);
+  fs::permissions(sockets, fs::perms::owner_all, fs::perm_options::replace);
+  TerminalOptions options;
+  options.directory = directory;
+  options.rows = 26;
+  options.environment["SCREENDIR"] = sockets.string();
+  terminal.emplace(std::vector<std::string>{"screen", "-c", "/dev/null", "-T", "screen", VELMORA_BINARY}, options);
+  ASSERT_TRUE(PassTitleScreen());
+  EXPECT_EQ(terminal->Modes().mouse, 0);
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("First Name"));
+  Field("John", false);
+  ASSERT_TRUE(Shows("John"));
+  terminal->Send("\x1b");
+  ASSERT_TRUE(Shows("CAUTION: Each time you enter Fill Out App."));
+  EXPECT_FALSE(terminal->ScreenContains("First Name"));
+
+  terminal->SendKey(VTERM_KEY_UP);  // to Quit Velmora
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("Press ESC to exit"));
+  terminal->Send("\x1b");
+  // screen ends with the program, clearing its window: "Bye!" may be gone
+  // before it is seen, but not from what the terminal was sent.
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status.has_value()) << terminal->ScreenText();
+  EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
+  EXPECT_NE(terminal->transcript().find("Bye!"), std::string::npos);
 }
 
 }  // namespace

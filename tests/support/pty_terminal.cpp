@@ -37,7 +37,8 @@ constexpr unsigned char kXtermBasePalette[16][3] = {
 bool IsTerminalVariable(std::string_view entry) {
   std::string_view name = entry.substr(0, entry.find('='));
   return name == "TERM" || name == "COLORTERM" || name == "LANG" || name == "LANGUAGE" ||
-         name == "LINES" || name == "COLUMNS" || name == "TERMCAP" || name.starts_with("LC_");
+         name == "LINES" || name == "COLUMNS" || name == "TERMCAP" || name == "STY" || name == "TMUX" ||
+         name.starts_with("LC_");
 }
 
 std::vector<std::string> BuildEnvironment(const std::map<std::string, std::string>& settings) {

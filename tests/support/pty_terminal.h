@@ -26,7 +26,7 @@ struct TerminalOptions {
   int rows = 25;
   int columns = 80;
   // Set on top of the inherited environment, from which every terminal and
-  // locale variable (TERM, COLORTERM, LANG, LC_*, LINES, COLUMNS) is removed.
+  // locale variable (TERM, COLORTERM, LANG, LC_*, LINES, COLUMNS, STY, TMUX) is removed.
   std::map<std::string, std::string> environment = {{"TERM", "xterm-256color"},
                                                     {"LANG", "C.UTF-8"}};
   std::string directory;  // the program's working directory; empty: ours
