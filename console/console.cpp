@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 namespace velmora {
 
@@ -20,6 +21,7 @@ struct MouseState {
   int x = 0, y = 0;
   int left_presses = 0, right_presses = 0;
   int press_x = 0, press_y = 0;  // where the first press since the last count query came
+  bool fresh_press = false;      // a press came in since the last ReadKey or count query
 };
 
 struct Console {
@@ -62,8 +64,7 @@ void Present() {
 
 // Gathers what the device has and applies the mouse events that stand before
 // the first waiting key, so clicks and keys act in the order they came.
-// Returns whether a press was among them.
-bool PumpInput() {
+void PumpInput() {
   Console& c = TheConsole();
   Device& device = TheDevice();
   while (c.pending.size() < kMaxPendingEvents) {
@@ -71,7 +72,6 @@ bool PumpInput() {
     if (!event) break;
     c.pending.push_back(std::move(*event));
   }
-  bool pressed = false;
   while (!c.pending.empty() && c.pending.front().kind != InputEvent::Kind::Key) {
     InputEvent event = std::move(c.pending.front());
     c.pending.pop_front();
@@ -79,7 +79,7 @@ bool PumpInput() {
     c.mouse.x = (event.column - 1) * 8;
     c.mouse.y = (event.row - 1) * 8;
     if (event.kind == InputEvent::Kind::MousePress) {
-      pressed = true;
+      c.mouse.fresh_press = true;
       if (c.mouse.left_presses + c.mouse.right_presses == 0) {
         c.mouse.press_x = c.mouse.x;
         c.mouse.press_y = c.mouse.y;
@@ -88,7 +88,6 @@ bool PumpInput() {
       else ++c.mouse.right_presses;
     }
   }
-  return pressed;
 }
 
 void WaitUntil(Milliseconds moment) {
@@ -167,8 +166,8 @@ std::string ReadKey() {
   Present();
   // A key behind a press just taken in waits one poll, so that a loop
   // counting presses sees the click first.
-  bool pressed = PumpInput();
-  if (pressed && !c.pending.empty()) return "";
+  PumpInput();
+  if (std::exchange(c.mouse.fresh_press, false) && !c.pending.empty()) return "";
   if (!c.pending.empty()) {
     std::string key = std::move(c.pending.front().key);
     c.pending.pop_front();
@@ -201,7 +200,13 @@ std::string DateText() {
 void Tone(int frequency, double ticks) {
   Console& c = TheConsole();
   Device& device = TheDevice();
-  WaitUntil(c.tone_end);
+  if (device.Monotonic() < c.tone_end) {
+    // A key waiting behind the one that asked for this tone is worked
+    // through at once: the tone is left out rather than waited for.
+    PumpInput();
+    if (!c.pending.empty()) return;
+    WaitUntil(c.tone_end);
+  }
   device.StartTone(frequency, ticks);
   c.tone_end = device.Monotonic() + Milliseconds(long(ticks * kTickMilliseconds + 0.5));
 }
@@ -252,6 +257,7 @@ void MousePressCounts(int& left, int& right) {
   c.mouse.asked = true;
   // No new input here: a press that arrived after the position was read is
   // counted with its own position, at the next position query.
+  c.mouse.fresh_press = false;
   left = c.mouse.left_presses;
   right = c.mouse.right_presses;
   c.mouse.left_presses = 0;

@@ -1,5 +1,6 @@
 // Hostile input while the real velmora binary runs in a pseudo-terminal:
-// a flood of keys that never pauses, and terminal strings among the keys.
+// a flood of keys that never pauses, a long paste, and terminal strings
+// among the keys.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,6 +41,15 @@ TEST_F(VelmoraInput, AFloodOfKeysKeepsMemoryBoundedAndTheMenuAnswers) {
   ASSERT_GT(peak, 0);
   EXPECT_LT(peak, 64 * 1024) << sent << " keys sent";
   terminal->Send("q\r");
+  EXPECT_TRUE(terminal->WaitForText("Press ESC to exit", Milliseconds(60000))) << terminal->ScreenText();
+}
+
+// 10,000 letters pasted at the menu, nearly all refused with a beep, then
+// Quit: the beeps do not hold the keys behind them.
+TEST_F(VelmoraInput, APasteOfRefusedKeysDoesNotHoldUpTheMenu) {
+  Start();
+  ASSERT_TRUE(PassTitleScreen());
+  terminal->Send(std::string(10000, 'x') + "q\r");
   EXPECT_TRUE(terminal->WaitForText("Press ESC to exit", Milliseconds(60000))) << terminal->ScreenText();
 }
 

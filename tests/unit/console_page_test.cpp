@@ -92,6 +92,21 @@ TEST_F(ConsolePage, TonesQueueBehindEachOther) {
   EXPECT_EQ(device.Monotonic().count(), 165);  // the caller waited for the first two only
 }
 
+// A tone that would wait while a key waits is left out, so the key is
+// taken at once; with nothing waiting, a tone waits behind the one sounding.
+TEST_F(ConsolePage, ATonesWaitIsLeftOutWhileAKeyWaits) {
+  Tone(1000, 1);
+  device.Key("a");
+  Tone(1500, 2);
+  Tone(500, 1);
+  EXPECT_EQ(device.tones().size(), 1u);
+  EXPECT_EQ(device.Monotonic().count(), 0);
+  EXPECT_EQ(ReadKey(), "a");
+  Tone(1500, 2);
+  ASSERT_EQ(device.tones().size(), 2u);
+  EXPECT_EQ(device.tones()[1].start.count(), 55);
+}
+
 // A flood is taken a few thousand events at a time; the rest waits in the
 // device and still comes out whole and in order.
 TEST_F(ConsolePage, AFloodOfInputWaitsInTheDeviceBeyondTheQueue) {

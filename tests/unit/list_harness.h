@@ -33,6 +33,9 @@ class SnapshotDevice : public HeadlessDevice {
 };
 
 constexpr Milliseconds kStep(20);
+// Long enough for a refusal beep to have sounded: a key that comes sooner
+// cuts the beep short.
+constexpr Milliseconds kAfterBeep(300);
 
 inline std::string ExtendedKey(int scan) { return std::string(1, '\0') + char(scan); }
 const std::string kEnterKey = "\r", kEscKey = "\x1B";

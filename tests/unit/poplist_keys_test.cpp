@@ -49,7 +49,7 @@ TEST_F(ListKeys, ThreeItemMenu) {
     call.position = "10:26";
     call.selection = c.start;
     if (!c.key.empty()) Script(device, {c.key});
-    Script(device, {kEnterKey});
+    device.Key(kEnterKey, kAfterBeep);
     call.RunMenu();
     EXPECT_EQ(call.selection, c.chosen);
     EXPECT_EQ(call.cancelled, 0);
@@ -76,7 +76,8 @@ TEST_F(ListKeys, EscCancels) {
 TEST_F(ListKeys, HotKeyWalkOverTheMailers) {
   ListCall call{kMailerTitle, 16, MailerEntries()};
   call.count = 16;
-  Script(device, {"d", "d", "d", "d", "d", "x", kEnterKey});
+  Script(device, {"d", "d", "d", "d", "d", "x"});
+  device.Key(kEnterKey, kAfterBeep);
   call.RunMenu();
   EXPECT_EQ(call.selection, 3);
   std::vector<std::string> entries = MailerEntries();
@@ -92,7 +93,8 @@ TEST_F(ListKeys, HotKeyWalkOverTheMailers) {
 TEST_F(ListKeys, HotKeySkipsBlankItemsAndComparesTheFirstNonBlank) {
   ListCall call{"", 4, {"Apple", "   ", "  banana", ""}};
   call.count = 4;
-  Script(device, {"b", "B", kEnterKey});
+  Script(device, {"b", "B"});
+  device.Key(kEnterKey, kAfterBeep);
   call.Run();
   EXPECT_EQ(call.selection, 3);
   EXPECT_TRUE(IsRefusalBeep(device.tones()));  // only the highlighted item matched
@@ -149,7 +151,7 @@ TEST_F(ScrollingList, KeysMoveBarAndView) {
     size_t tones = device.tones().size();
     ListCall call = Call(c.start);
     Script(device, c.keys);
-    Script(device, {kEnterKey});
+    device.Key(kEnterKey, kAfterBeep);
     call.Run();
     EXPECT_EQ(call.selection, int(std::find(kWords.begin(), kWords.end(), c.bar) - kWords.begin()) + 1);
     EXPECT_EQ(Bar(Page().cells()), c.bar);

@@ -88,7 +88,10 @@ class SoakDevice : public HeadlessDevice {
   // the next ones can answer the screen it shows now.
   void Idle() override {
     Watchdog();
-    if (ScriptDone()) NextPhrase(ScreenOf(Page().cells()));
+    if (ScriptDone()) {
+      PasteWorkedThrough();
+      NextPhrase(ScreenOf(Page().cells()));
+    }
     HeadlessDevice::Idle();
   }
   void Sleep(Milliseconds duration) override {
@@ -101,6 +104,16 @@ class SoakDevice : public HeadlessDevice {
   const std::set<int>& form_pages_seen() const { return form_pages_seen_; }
 
  private:
+  // A paste is worked through within 5 s of the program's waits.
+  void PasteWorkedThrough() {
+    if (paste_keys_ == 0) return;
+    Milliseconds took = Monotonic() - paste_start_;
+    if (took > Milliseconds(5000))
+      throw SoakFault{"a paste of " + std::to_string(paste_keys_) + " keys took " +
+                      std::to_string(took.count()) + " ms"};
+    paste_keys_ = 0;
+  }
+
   // Waiting a minute of virtual time with input on hand means the program
   // no longer takes input.
   void Watchdog() {
@@ -153,10 +166,18 @@ class SoakDevice : public HeadlessDevice {
     else MouseAnywhere();
   }
 
+  // Text arriving all at once, as from the clipboard.
+  void Paste() {
+    paste_start_ = Monotonic();
+    paste_keys_ = Int(50, 500);
+    for (int n = paste_keys_; n > 0; --n) Key(Printable());
+  }
+
   void NextPhrase(Screen screen) {
     if (screen == Screen::Form) form_pages_seen_.insert(FormPageOf(Page().cells()));
     if (events_ >= plan_.budget) return Ending(screen);
     if (Chance(0.08)) return Chaos();
+    if (Chance(0.01)) return Paste();
     switch (screen) {
       case Screen::Menu: return MenuPhrase();
       case Screen::Form: return FormPhrase();
@@ -251,6 +272,8 @@ class SoakDevice : public HeadlessDevice {
   long events_ = 0;
   Milliseconds last_event_{0};
   int ending_steps_ = 0, save_choices_ = 0;
+  int paste_keys_ = 0;
+  Milliseconds paste_start_{0};
   std::set<Screen> screens_seen_;
   std::set<int> form_pages_seen_;
 };
