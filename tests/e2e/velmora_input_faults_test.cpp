@@ -4,21 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 
 #include "tests/e2e/velmora_session.h"
 
 namespace velmora::e2e {
 namespace {
-
-// The peak resident memory of a running process, in kB, or -1.
-long PeakResidentKilobytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-  return -1;
-}
 
 class VelmoraInput : public VelmoraSession {};
 
@@ -37,7 +28,7 @@ TEST_F(VelmoraInput, AFloodOfKeysKeepsMemoryBoundedAndTheMenuAnswers) {
     terminal->Pump(Milliseconds(0));
     sent += 4096;
   }
-  long peak = PeakResidentKilobytes(terminal->pid());
+  long peak = PeakMemoryKb(terminal->pid());
   ASSERT_GT(peak, 0);
   EXPECT_LT(peak, 64 * 1024) << sent << " keys sent";
   terminal->Send("q\r");

@@ -29,6 +29,14 @@ inline std::set<std::string> Entries(const fs::path& directory) {
   return names;
 }
 
+// The most memory the process has held so far, in kB (VmHWM), or -1.
+inline long PeakMemoryKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  return -1;
+}
+
 class VelmoraSession : public ::testing::Test {
  protected:
   void SetUp() override {

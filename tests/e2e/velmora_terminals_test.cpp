@@ -4,20 +4,11 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
-#include <fstream>
 
 #include "tests/e2e/velmora_session.h"
 
 namespace velmora::e2e {
 namespace {
-
-// The most memory the process has held so far, in kB (VmHWM), or -1.
-long PeakMemoryKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-  return -1;
-}
 
 class VelmoraTerminals : public VelmoraSession {
  protected:
