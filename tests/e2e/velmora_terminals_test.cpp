@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
-
 #include "tests/e2e/velmora_session.h"
 
 namespace velmora::e2e {
