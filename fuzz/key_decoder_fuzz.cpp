@@ -34,18 +34,18 @@ std::string Describe(const std::vector<velmora::InputEvent>& events) {
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   using velmora::InputEvent;
   if (size < 1) return 0;
-  bool utf8 = data[0] & 1;
-  unsigned cut_seed = data[0] >> 1;
+  auto high_bytes = static_cast<velmora::HighBytes>(data[0] % 3);
+  unsigned cut_seed = data[0] / 3;
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   velmora::TerminalKeys keys = {{"\x7f", "\x08"}, {"\x1bOA", std::string("\0H", 2)}};
 
-  velmora::KeyDecoder whole(utf8, keys);
+  velmora::KeyDecoder whole(high_bytes, keys);
   std::vector<InputEvent> whole_events;
   whole.Feed(bytes, whole_events);
   whole.Flush(whole_events);
   Check(!whole.Pending(), "nothing pending after a flush");
 
-  velmora::KeyDecoder pieces(utf8, keys);
+  velmora::KeyDecoder pieces(high_bytes, keys);
   std::vector<InputEvent> piece_events;
   size_t at = 0;
   unsigned step = cut_seed;

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -11,6 +12,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: velmora [-h | --help | -V | --version]\n"
+    "       velmora [--charset=cp437|utf-8|ascii]\n"
     "Fill in an application to join a BBS mail network, full screen in this\n"
     "terminal. Reads NETWORK.INF in the current directory (created when\n"
     "missing) and saves the answers as <LASTNAME>.APP there.\n"
@@ -28,7 +30,16 @@ int PrintToStdout(const std::string& text) {
 int main(int argc, char** argv) {
   // Options are handled before the terminal is touched, so they work
   // without one.
-  if (argc > 1) {
+  std::optional<velmora::terminal::Charset> charset;
+  const std::string kCharsetOption = "--charset=";
+  if (argc == 2 && std::string(argv[1]).starts_with(kCharsetOption)) {
+    std::string name = argv[1] + kCharsetOption.size();
+    charset = velmora::terminal::ParseCharset(name);
+    if (!charset) {
+      std::fprintf(stderr, "velmora: unknown character set '%s' (cp437, utf-8 or ascii)\n%s", name.c_str(), kUsage);
+      return 2;
+    }
+  } else if (argc > 1) {
     std::string option = argv[1];
     if (argc == 2 && (option == "--help" || option == "-h")) return PrintToStdout(kUsage);
     if (argc == 2 && (option == "--version" || option == "-V"))
@@ -37,7 +48,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string message;
-  std::unique_ptr<velmora::Device> device = velmora::OpenTerminalDevice(message);
+  std::unique_ptr<velmora::Device> device = velmora::OpenTerminalDevice(message, charset);
   if (!device) {
     std::fprintf(stderr, "velmora: %s\n", message.c_str());
     return 1;

@@ -19,25 +19,36 @@ void CellWriter::SetTerminal(int lines, int columns, bool wraps_at_margin, int o
   Forget();
 }
 
+void CellWriter::SetAlternateCharset(std::string enter, std::string exit, bool reset_exits) {
+  enter_alternate_ = std::move(enter);
+  exit_alternate_ = std::move(exit);
+  reset_exits_alternate_ = reset_exits;
+  shift_ = Shift::Unknown;
+}
+
 void CellWriter::Forget() {
   cursor_known_ = false;
   ink_known_ = false;
+  if (!enter_alternate_.empty()) shift_ = Shift::Unknown;
 }
 
 std::string CellWriter::Take() { return std::exchange(out_, {}); }
 
 std::string CellWriter::Release() {
+  if (shift_ != Shift::Normal) out_ += exit_alternate_;
+  shift_ = Shift::Normal;
   if (coloured_) out_ += codes_.release;
   coloured_ = false;
   Forget();
   return Take();
 }
 
-void CellWriter::Put(int row, int column, unsigned char attribute, const std::string& glyph) {
+void CellWriter::Put(int row, int column, unsigned char attribute, const std::string& glyph, bool alternate) {
   if (row < 0 || row >= codes_.rows || column < 0 || column >= codes_.columns) return;
   if (wraps_at_margin_ && origin_row_ + row == lines_ - 1 && origin_column_ + column == columns_ - 1) return;
   MoveTo(row, column);
   SetInk(attribute);
+  SetCharset(alternate);
   out_ += glyph;
   column_ = column + 1;
   // In the last column the cursor stays put with a wrap pending, or moves
@@ -72,6 +83,7 @@ void CellWriter::SetInk(unsigned char attribute) {
   const CellInks& inks = *inks_;
   if (!ink_known_ || inks.flags[attribute] != inks.flags[ink_]) {
     out_ += inks.full[attribute];
+    if (!enter_alternate_.empty()) shift_ = reset_exits_alternate_ ? Shift::Normal : Shift::Unknown;
   } else {
     if (inks.foreground[attribute] != inks.foreground[ink_]) out_ += inks.foreground[attribute];
     if (inks.background[attribute] != inks.background[ink_]) out_ += inks.background[attribute];
@@ -79,6 +91,15 @@ void CellWriter::SetInk(unsigned char attribute) {
   ink_known_ = true;
   coloured_ = true;
   ink_ = attribute;
+}
+
+// A terminal without smacs takes its line-drawing bytes as they are.
+void CellWriter::SetCharset(bool alternate) {
+  if (enter_alternate_.empty()) return;
+  Shift wanted = alternate ? Shift::Alternate : Shift::Normal;
+  if (shift_ == wanted) return;
+  out_ += alternate ? enter_alternate_ : exit_alternate_;
+  shift_ = wanted;
 }
 
 }  // namespace velmora::terminal

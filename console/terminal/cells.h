@@ -44,8 +44,13 @@ class CellWriter {
   // the codes' absolute moves must already include it.
   void SetTerminal(int lines, int columns, bool wraps_at_margin, int origin_row = 0, int origin_column = 0);
 
-  // The cell at row and column of the page area (0-based).
-  void Put(int row, int column, unsigned char attribute, const std::string& glyph);
+  // The terminal's line-drawing set: the strings that enter and leave it,
+  // and whether a reset of the attributes (sgr0) leaves it too.
+  void SetAlternateCharset(std::string enter, std::string exit, bool reset_exits);
+
+  // The cell at row and column of the page area (0-based); alternate: the
+  // glyph is from the line-drawing set.
+  void Put(int row, int column, unsigned char attribute, const std::string& glyph, bool alternate = false);
 
   std::string Take();     // the bytes gathered since the last Take
   void Forget();          // the cursor and colours are unknown
@@ -54,6 +59,7 @@ class CellWriter {
  private:
   void MoveTo(int row, int column);
   void SetInk(unsigned char attribute);
+  void SetCharset(bool alternate);
 
   const CellInks* inks_ = nullptr;
   CursorCodes codes_;
@@ -65,6 +71,9 @@ class CellWriter {
   bool coloured_ = false;  // the terminal may show our colours: Release resets them
   int row_ = 0, column_ = 0;
   unsigned char ink_ = 0;
+  std::string enter_alternate_, exit_alternate_;
+  bool reset_exits_alternate_ = true;
+  enum class Shift { Normal, Alternate, Unknown } shift_ = Shift::Unknown;
 };
 
 }  // namespace velmora::terminal

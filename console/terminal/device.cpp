@@ -47,7 +47,7 @@ class TerminalDevice : public Device {
  public:
   TerminalDevice(std::unique_ptr<TerminalScreen> screen)
       : screen_(std::move(screen)),
-        input_(STDIN_FILENO, terminal::SignalWakeFd(), screen_->utf8(), screen_->keys()),
+        input_(STDIN_FILENO, terminal::SignalWakeFd(), screen_->input_bytes(), screen_->keys()),
         start_(std::chrono::steady_clock::now()) {
 #ifdef __linux__
     int keyboard_type = 0;
@@ -200,7 +200,7 @@ class TerminalDevice : public Device {
 
 }  // namespace
 
-std::unique_ptr<Device> OpenTerminalDevice(std::string& error) {
+std::unique_ptr<Device> OpenTerminalDevice(std::string& error, std::optional<terminal::Charset> charset) {
   if (device_open) {
     error = "the terminal is in use already";
     return nullptr;
@@ -210,7 +210,7 @@ std::unique_ptr<Device> OpenTerminalDevice(std::string& error) {
     return nullptr;
   }
   auto screen = std::make_unique<TerminalScreen>();
-  if (!screen->Open(error)) {
+  if (!screen->Open(error, charset)) {
     terminal::RemoveSignalHandlers();
     return nullptr;
   }

@@ -12,8 +12,8 @@
 
 namespace velmora::terminal {
 
-TerminalInput::TerminalInput(int fd, int wake_fd, bool utf8, TerminalKeys keys)
-    : fd_(fd), wake_fd_(wake_fd), decoder_(utf8, std::move(keys)) {
+TerminalInput::TerminalInput(int fd, int wake_fd, HighBytes high_bytes, TerminalKeys keys)
+    : fd_(fd), wake_fd_(wake_fd), decoder_(high_bytes, std::move(keys)) {
 #ifdef __linux__
   epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
   epoll_event wake{EPOLLIN, {.fd = wake_fd_}}, input{EPOLLIN, {.fd = fd_}};

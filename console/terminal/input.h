@@ -14,7 +14,7 @@ namespace velmora::terminal {
 class TerminalInput {
  public:
   // wake_fd: also ends a wait when readable (the signal pipe).
-  TerminalInput(int fd, int wake_fd, bool utf8, TerminalKeys keys);
+  TerminalInput(int fd, int wake_fd, HighBytes high_bytes, TerminalKeys keys);
   ~TerminalInput();
   TerminalInput(const TerminalInput&) = delete;
   TerminalInput& operator=(const TerminalInput&) = delete;

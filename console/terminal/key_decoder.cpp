@@ -119,7 +119,7 @@ void InterpretSs3(unsigned char final, std::vector<InputEvent>& events) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(bool utf8, TerminalKeys terminal_keys) : utf8_(utf8) {
+KeyDecoder::KeyDecoder(HighBytes high_bytes, TerminalKeys terminal_keys) : high_bytes_(high_bytes) {
   for (auto& entry : terminal_keys) {
     // One-byte strings would shadow Ctrl+letters; Backspace's 127 and 8 are
     // known anyway.
@@ -265,7 +265,11 @@ KeyDecoder::Result KeyDecoder::DecodeUtf8(std::string_view buffer, std::vector<I
     auto code = UnicodeToCp437(character);
     if (code && *code >= 32) EmitKey(events, std::string(1, char(*code)));
   };
-  if (!utf8_) {
+  if (high_bytes_ == HighBytes::Cp437) {  // a PC-ANSI terminal sends the code itself
+    EmitKey(events, std::string(1, char(lead)));
+    return {Step::Done, 1};
+  }
+  if (high_bytes_ == HighBytes::Latin1) {
     if (lead >= 0xA0) emit(lead);
     return {Step::Done, 1};
   }

@@ -22,10 +22,12 @@ constexpr int kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPageUp = 73, kLeft = 7
 // each stands for ("\x08" for its Backspace string, "\0H" for its Up...).
 using TerminalKeys = std::vector<std::pair<std::string, std::string>>;
 
+// What the terminal's bytes above 127 stand for.
+enum class HighBytes { Utf8, Latin1, Cp437 };
+
 class KeyDecoder {
  public:
-  // utf8: the terminal sends UTF-8; otherwise bytes above 127 are Latin-1.
-  explicit KeyDecoder(bool utf8 = true, TerminalKeys terminal_keys = {});
+  explicit KeyDecoder(HighBytes high_bytes = HighBytes::Utf8, TerminalKeys terminal_keys = {});
 
   // Decodes the bytes, appending every complete event. The start of an
   // escape sequence or of a UTF-8 character stays pending for the next call.
@@ -59,7 +61,7 @@ class KeyDecoder {
   // A terminfo key string: Done on a whole match, NeedMore on a prefix.
   bool MatchTerminalKey(std::string_view buffer, std::vector<InputEvent>& events, Result& result) const;
 
-  bool utf8_;
+  HighBytes high_bytes_;
   TerminalKeys terminal_keys_;
   std::string pending_;
   bool skipping_ = false;  // inside an overlong control sequence

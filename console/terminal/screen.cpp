@@ -23,6 +23,8 @@ std::string Extended(int scan_code) { return std::string(1, '\0') + char(scan_co
 
 std::string Quoted(const char* term) { return std::string("\"") + term + "\""; }
 
+constexpr unsigned char kFullBlock = 219;
+
 bool IsBlank(Cell cell) {
   unsigned char code = CellCode(cell);
   return code == 0 || code == ' ' || code == 255;
@@ -79,11 +81,12 @@ bool TerminalScreen::CheckTerminal(std::string& error) {
   return true;
 }
 
-bool TerminalScreen::Open(std::string& error) {
+bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
   std::setlocale(LC_CTYPE, "");
   if (!CheckTerminal(error)) return false;
   const char* codeset = nl_langinfo(CODESET);
-  utf8_ = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  utf8_locale_ = ChooseCharset("", codeset != nullptr ? codeset : "") == Charset::Utf8;
+  charset_ = charset ? *charset : ChooseCharset(std::getenv("TERM"), codeset != nullptr ? codeset : "");
 
   use_env(FALSE);  // the terminfo size, not the window's: see TakeSize
   screen_ = newterm(nullptr, stdout, stdin);
@@ -103,16 +106,16 @@ bool TerminalScreen::Open(std::string& error) {
   def_prog_mode();
   palette_.Setup();
   ReadTerminalDescription();
-  for (int code = 0; code < 256; ++code) {
-    char32_t glyph = Cp437ToUnicode(static_cast<unsigned char>(code));
-    // A glyph the locale cannot show in one cell (double-width in CJK
-    // locales, or no UTF-8 at all) gets its ASCII stand-in.
-    if (utf8_ && wcwidth(wchar_t(glyph)) == 1)
-      glyph_bytes_[code] = Utf8Encode(glyph);
-    else
-      glyph_bytes_[code] = std::string(1, Cp437AsciiStandIn(static_cast<unsigned char>(code)));
-  }
+  // A glyph a UTF-8 locale shows double-width (CJK locales) gets its ASCII
+  // stand-in; without such a locale the terminal's width is taken on trust.
+  bool (*single_width)(char32_t) = utf8_locale_ ? +[](char32_t c) { return wcwidth(wchar_t(c)) == 1; }
+                                                 : +[](char32_t) { return true; };
+  glyphs_ = GlyphTable(charset_, Capability("acsc"), single_width);
   cells_.Setup(palette_.inks(), ReadCursorCodes());
+  std::string exit_alternate = Capability("rmacs");
+  if (charset_ == Charset::Ascii)
+    cells_.SetAlternateCharset(Capability("smacs"), exit_alternate,
+                               !exit_alternate.empty() && Capability("sgr0").find(exit_alternate) != std::string::npos);
   TakeSize();
   return true;
 }
@@ -244,7 +247,8 @@ void TerminalScreen::PrintFinalPage() {
         attribute = CellAttribute(cell);
         text += palette_.Sgr(static_cast<unsigned char>(attribute));
       }
-      text += glyph_bytes_[CellCode(cell)];
+      const Glyph& glyph = glyphs_[CellCode(cell)];
+      text += glyph.alternate ? Capability("smacs") + glyph.bytes + Capability("rmacs") : glyph.bytes;
     }
     text += reset;
     if (!(wraps_at_margin_ && columns_ == kColumns)) text += "\r\n";
@@ -335,12 +339,26 @@ void TerminalScreen::DrawCells() {
         cell = MakeCell(CellCode(cell), static_cast<unsigned char>((CellAttribute(cell) & 0x77) ^ 0x77));
       if (shadow_valid_ && shadow_[index] == cell) continue;
       shadow_[index] = cell;
-      cells_.Put(row - first_row, column - 1, CellAttribute(cell), glyph_bytes_[CellCode(cell)]);
+      PutCell(row - first_row, column - 1, cell);
     }
   }
   shadow_valid_ = true;
   std::string bytes = cells_.Take();
   WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+// Without a block glyph a block is a blank in the block's colour (or in
+// reverse video where there are no colours), so that a bar does not turn
+// into a row of #, which would hide the masks drawn on it.
+void TerminalScreen::PutCell(int row, int column, Cell cell) {
+  unsigned char code = CellCode(cell), attribute = CellAttribute(cell);
+  if (code == kFullBlock && !glyphs_.has_block()) {
+    int colour = attribute & 15;
+    cells_.Put(row, column, static_cast<unsigned char>((attribute & 0x80) | (colour & 7) << 4 | colour), " ");
+    return;
+  }
+  const Glyph& glyph = glyphs_[code];
+  cells_.Put(row, column, attribute, glyph.bytes, glyph.alternate);
 }
 
 // Black around the page, as the PC's border. A terminal that erases in the

@@ -11,6 +11,7 @@
 #include "console/device.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/cells.h"
+#include "console/terminal/charset.h"
 #include "console/terminal/colors.h"
 #include "console/text_page.h"
 
@@ -22,7 +23,9 @@ class TerminalScreen {
  public:
   // Checks stdin, stdout, TERM and the locale and enters curses mode. False
   // with a one-line reason; then the terminal is untouched.
-  bool Open(std::string& error);
+  // The character set is the one given, or the one the terminal and the
+  // locale call for.
+  bool Open(std::string& error, std::optional<Charset> charset = std::nullopt);
 
   // Leaves curses mode. With show_final_page the last page stays on the
   // normal screen with the shell prompt below it.
@@ -42,7 +45,11 @@ class TerminalScreen {
   // The page cell under a terminal cell (1-based both), clamped to the page.
   std::pair<int, int> PageCell(int row, int column) const;
 
-  bool utf8() const { return utf8_; }
+  Charset charset() const { return charset_; }
+  // What the terminal's input bytes above 127 stand for.
+  HighBytes input_bytes() const {
+    return charset_ == Charset::Cp437 ? HighBytes::Cp437 : charset_ == Charset::Utf8 ? HighBytes::Utf8 : HighBytes::Latin1;
+  }
   const TerminalKeys& keys() const { return keys_; }
   bool mouse_capable() const { return mouse_capable_; }
   const std::string& bell() const { return bell_; }
@@ -65,13 +72,15 @@ class TerminalScreen {
   bool TopRowBlank() const;
   void Render();
   void DrawCells();
+  void PutCell(int row, int column, Cell cell);
   void DrawBorder();
   void DrawNotice();
   void PrintFinalPage();
 
   ::screen* screen_ = nullptr;
   termios shell_modes_{};
-  bool utf8_ = false;
+  bool utf8_locale_ = false;
+  Charset charset_ = Charset::Utf8;
   bool mouse_capable_ = false;
   bool alternate_screen_ = false;
   bool wraps_at_margin_ = false;  // writing the last column moves to the next line
@@ -79,7 +88,7 @@ class TerminalScreen {
   std::string bell_, emergency_reset_;
   TerminalPalette palette_;
   CellWriter cells_;
-  std::string glyph_bytes_[256];
+  GlyphTable glyphs_;
 
   ScreenBlock page_{};
   std::optional<PointerCell> pointer_;

@@ -108,6 +108,21 @@ TEST_F(ConsoleTerminal, GivesKeyResults) {
   }
 }
 
+// TERM=pcansi takes code page 437 whatever the locale: the picture
+// characters go out as their bytes (1, 30, 31 too), and a byte typed there
+// is the key of that code.
+TEST_F(ConsoleTerminal, SpeaksCodePage437ToAPcAnsiTerminal) {
+  TerminalOptions options;
+  options.cp437 = true;
+  options.environment["TERM"] = "pcansi";
+  terminal.emplace(std::vector<std::string>{CONSOLE_DEMO}, options);
+  ASSERT_TRUE(terminal->WaitForText("row 25")) << terminal->ScreenText();
+  EXPECT_EQ(terminal->RowText(3), "    ┌▲▼☺");
+  EXPECT_EQ(terminal->transcript().find("\xe2"), std::string::npos);
+  terminal->Send("\x82\xdb");
+  EXPECT_TRUE(terminal->WaitForText("key 2: 219")) << terminal->ScreenText();
+}
+
 TEST_F(ConsoleTerminal, ShowsPageRows2To25InA24RowTerminal) {
   Start(24, 80);
   ASSERT_TRUE(terminal->WaitForText("row 25")) << terminal->ScreenText();

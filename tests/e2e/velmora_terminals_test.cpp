@@ -1,6 +1,6 @@
-// The velmora binary in terminals unlike the 80 x 25 xterm: a window of
-// 10000 x 10000 cells, GNU screen; and mouse reporting, which the
-// terminal's own text selection needs off.
+// The velmora binary in terminals unlike the 80 x 25 xterm: code-page-437
+// terminals, a window of 10000 x 10000 cells, GNU screen; and mouse
+// reporting, which the terminal's own text selection needs off.
 #include <gtest/gtest.h>
 #include <vterm.h>
 
@@ -25,6 +25,46 @@ class VelmoraTerminals : public VelmoraSession {
   }
   static constexpr long kMemoryLimitKb = 64 * 1024;
 };
+
+// Every glyph as its one byte, read back as a CP437 terminal shows it. The
+// page costs fewer bytes than in UTF-8, where each box character takes three.
+TEST_F(VelmoraTerminals, SpeaksCodePage437WhenAskedOrToAPcAnsiTerminal) {
+  auto start = [&](std::vector<std::string> command, std::string term, bool cp437 = true) {
+    TerminalOptions options;
+    options.directory = directory;
+    options.rows = 26;
+    options.cp437 = cp437;
+    options.environment["TERM"] = term;
+    terminal.emplace(command, options);
+  };
+  auto title_bytes = [&] {
+    EXPECT_TRUE(Shows("Press Any Key to Continue"));
+    return terminal->bytes_written();
+  };
+  // Rows 1-24 of the form's first page (row 25 holds the clock).
+  auto form_page = [&] {
+    EXPECT_TRUE(PassTitleScreen());
+    terminal->Send("\r");
+    EXPECT_TRUE(Shows("First Name"));
+    std::string rows;
+    for (int row = 1; row <= 24; ++row) rows += terminal->RowText(row) + "\n";
+    return rows;
+  };
+  start({VELMORA_BINARY, "--charset=utf-8"}, "xterm-256color", false);
+  std::size_t utf8_bytes = title_bytes();
+  std::string utf8_page = form_page();
+  ASSERT_NE(utf8_page.find("█"), std::string::npos) << utf8_page;
+
+  for (const char* term : {"xterm-256color", "pcansi"}) {
+    SCOPED_TRACE(term);
+    start(term == std::string("pcansi") ? std::vector<std::string>{VELMORA_BINARY}
+                                        : std::vector<std::string>{VELMORA_BINARY, "--charset=cp437"},
+          term);
+    EXPECT_LT(title_bytes(), utf8_bytes);
+    EXPECT_EQ(form_page(), utf8_page);
+    EXPECT_EQ(terminal->transcript().find("\xe2\x95"), std::string::npos) << "UTF-8 box drawing sent";
+  }
+}
 
 // Memory and work follow the 80 x 25 page, not the window: the title comes
 // and the process stays far below 64 MB, from the start and after a resize.

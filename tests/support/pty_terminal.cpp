@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include "console/cp437.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -165,6 +167,21 @@ std::string SplitPrivateModes(std::string& carry, std::string_view input) {
   return out;
 }
 
+// A CP437 terminal shows every byte but those it acts on as its glyph.
+std::string Cp437AsUtf8(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    auto code = static_cast<unsigned char>(c);
+    bool control = code == 0 || code == 7 || code == 8 || code == 9 || code == 10 || code == 12 || code == 13 ||
+                   code == 27;
+    if ((code < 32 && !control) || code >= 127)
+      AppendUtf8(out, Cp437ToUnicode(code));
+    else
+      out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 // libvterm calls back into the terminal through these.
@@ -187,7 +204,7 @@ struct VTermCallbacks {
 };
 
 PtyTerminal::PtyTerminal(std::vector<std::string> command, TerminalOptions options)
-    : rows_(options.rows), columns_(options.columns), emulate_(options.emulate) {
+    : rows_(options.rows), columns_(options.columns), emulate_(options.emulate), cp437_(options.cp437) {
   if (command.empty()) throw std::invalid_argument("PtyTerminal: empty command");
   std::string program = FindProgram(command[0]);
   std::vector<std::string> environment = BuildEnvironment(options.environment);
@@ -254,6 +271,7 @@ PtyTerminal::~PtyTerminal() {
 void PtyTerminal::Feed(const char* bytes, std::size_t length) {
   transcript_.append(bytes, length);
   std::string filtered = SplitPrivateModes(unfinished_escape_, std::string_view(bytes, length));
+  if (cp437_) filtered = Cp437AsUtf8(filtered);
   vterm_input_write(vterm_, filtered.data(), filtered.size());
   // The terminal's answers to queries go back to the program.
   if (!pending_input_.empty()) WriteAll(std::exchange(pending_input_, {}));

@@ -33,6 +33,9 @@ struct TerminalOptions {
   // False: the output is only kept in the transcript, so a window of any
   // size costs nothing here (the screen reads back as one blank cell).
   bool emulate = true;
+  // The terminal takes code page 437, one byte per glyph (as the PC-ANSI
+  // terminals of the BBS world do), instead of UTF-8.
+  bool cp437 = false;
 };
 
 struct Colour {
@@ -134,6 +137,7 @@ class PtyTerminal {
   int mouse_ = 0;
   bool alternate_screen_ = false;
   bool emulate_ = true;
+  bool cp437_ = false;
 };
 
 // Human-readable, for failure messages.

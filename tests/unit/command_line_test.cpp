@@ -98,6 +98,21 @@ TEST(CommandLine, AnyOtherArgumentPrintsTheUsageOnStderrAndExits2) {
   }
 }
 
+// A known character set goes on to the terminal (none here); any other is
+// refused before it.
+TEST(CommandLine, CharsetOptionNamesOneOfThreeSets) {
+  for (const char* known : {"--charset=cp437", "--charset=utf-8", "--charset=ASCII", "--charset=UTF8"}) {
+    Outcome outcome = RunVelmora({known});
+    EXPECT_EQ(outcome.status, 1) << known;
+    EXPECT_NE(outcome.err.find("not a terminal"), std::string::npos) << known << ": " << outcome.err;
+  }
+  for (const char* unknown : {"--charset=latin1", "--charset="}) {
+    Outcome outcome = RunVelmora({unknown});
+    EXPECT_EQ(outcome.status, 2) << unknown;
+    EXPECT_TRUE(outcome.err.starts_with("velmora: unknown character set")) << outcome.err;
+  }
+}
+
 TEST(CommandLine, AStdoutThatCannotBeWrittenIsAFailure) {
   Outcome outcome = RunVelmora({"--help"}, "/dev/full");
   EXPECT_EQ(outcome.status, 1);

@@ -142,18 +142,26 @@ TEST(KeyDecoder, IncompleteSequenceAtTheDelayIsDroppedNotEsc) {
 }
 
 TEST(KeyDecoder, TerminalKeyStringsComeFirst) {
-  KeyDecoder decoder(true, Vt52Keys());
+  KeyDecoder decoder(HighBytes::Utf8, Vt52Keys());
   std::vector<InputEvent> events;
   decoder.Feed("\x1b" "A\x1b", events);
   decoder.Feed("B\x1b[C", events);
   EXPECT_EQ(Describe(events), Ext(72) + " " + Ext(80) + " " + Ext(77));
 }
 
-TEST(KeyDecoder, Latin1InputOutsideUtf8) {
-  KeyDecoder decoder(false);
+// Outside UTF-8: Latin-1 turned into the PC's codes, or from a PC-ANSI
+// terminal the codes themselves, 128-255 all of them.
+TEST(KeyDecoder, HighBytesOutsideUtf8) {
+  KeyDecoder latin1(HighBytes::Latin1);
   std::vector<InputEvent> events;
-  decoder.Feed("\xe9\xb0\x85", events);
+  latin1.Feed("\xe9\xb0\x85", events);
   EXPECT_EQ(Describe(events), Key(130) + " " + Key(248));
+
+  KeyDecoder cp437(HighBytes::Cp437);
+  events.clear();
+  cp437.Feed("\x82\xdb\xff\x80" "a\xc3\xa9", events);
+  EXPECT_EQ(Describe(events), Key(130) + " " + Key(219) + " " + Key(255) + " " + Key(128) + " " + Key('a') + " " +
+                                  Key(0xc3) + " " + Key(0xa9));
 }
 
 // A string that never ends is swallowed as it comes, keeping none of it; the
