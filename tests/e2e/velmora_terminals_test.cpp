@@ -66,6 +66,60 @@ TEST_F(VelmoraTerminals, SpeaksCodePage437WhenAskedOrToAPcAnsiTerminal) {
   }
 }
 
+// Outside UTF-8 the frames come from the terminal's line-drawing set. xterm's
+// has no block: the field bars are blanks in the bars' black, so the masks
+// drawn on them stay readable, and the cursor block is a light blank.
+TEST_F(VelmoraTerminals, DrawsFramesFromTheLineDrawingSetAndBarsAsBlanksOutsideUtf8) {
+  TerminalOptions options;
+  options.directory = directory;
+  options.rows = 26;
+  options.environment["LANG"] = "C";
+  terminal.emplace(std::vector<std::string>{VELMORA_BINARY}, options);
+  ASSERT_TRUE(PassTitleScreen());
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("First Name"));
+  EXPECT_TRUE(terminal->RowText(3).starts_with("    ┌───")) << terminal->ScreenText();
+  EXPECT_EQ(terminal->RowText(15), "    │ │                            Birth Date │ ##/##/##                   │");
+  auto brightness = [](const Colour& colour) { return colour.red + colour.green + colour.blue; };
+  for (int column : {57, 60, 73}) {
+    ScreenCell bar = terminal->Cell(15, column);
+    EXPECT_EQ(bar.character, U' ') << column;
+    EXPECT_EQ(brightness(bar.background), 0) << column;
+  }
+  ScreenCell cursor_block = terminal->Cell(10, 49);
+  EXPECT_EQ(cursor_block.character, U' ');
+  EXPECT_GT(brightness(cursor_block.background), 400);
+}
+
+// In tmux (which says TERM=screen) with LANG=C: frames, bars and the cursor
+// block from its line-drawing set, which has the block, read back through
+// tmux into a UTF-8 terminal.
+TEST_F(VelmoraTerminals, DrawsWithTmuxsLineDrawingSetUnderLangC) {
+  TerminalOptions options;
+  options.directory = directory;
+  options.rows = 26;
+  options.environment["TMUX_TMPDIR"] = directory.string();
+  std::string inner = std::string("env LANG=C ") + VELMORA_BINARY;
+  terminal.emplace(std::vector<std::string>{"tmux", "-f", "/dev/null", "new-session", inner}, options);
+  ASSERT_TRUE(PassTitleScreen());
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("First Name"));
+  EXPECT_TRUE(terminal->RowText(3).starts_with("    ┌───")) << terminal->ScreenText();
+  // tmux shows the line-drawing block as ▮.
+  EXPECT_EQ(terminal->RowText(15), "    │ │                            Birth Date │ ##/##/##▮▮▮▮▮▮▮▮▮▮▮▮▮▮▮▮▮  │");
+  EXPECT_EQ(terminal->Cell(10, 49).character, U'▮');
+
+  terminal->Send("\x1b");
+  ASSERT_TRUE(Shows("CAUTION: Each time you enter Fill Out App."));
+  terminal->SendKey(VTERM_KEY_UP);  // to Quit Velmora
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("Press ESC to exit"));
+  terminal->Send("\x1b");
+  auto status = terminal->WaitExit();  // the session ends with the program
+  ASSERT_TRUE(status.has_value()) << terminal->ScreenText();
+  EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
+}
+
 // Memory and work follow the 80 x 25 page, not the window: the title comes
 // and the process stays far below 64 MB, from the start and after a resize.
 TEST_F(VelmoraTerminals, AHugeWindowCostsNoMoreThanThePage) {
