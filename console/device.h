@@ -69,6 +69,11 @@ class Device {
   virtual bool EnableMouse() = 0;
   // Turns it off, so the terminal's own text selection works without Shift.
   virtual void DisableMouse() = 0;
+
+  // The program ended through its closing screen: that last page stays on
+  // the shell's screen when the device closes. After any other end the
+  // terminal is restored and the page is left behind.
+  virtual void KeepLastPage() {}
 };
 
 }  // namespace velmora

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   }
   // The terminal is restored before anything is printed on it.
   velmora::UninstallConsole();
+  if (status == 0) device->KeepLastPage();
   device.reset();
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   return status;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <tuple>
 
@@ -59,14 +60,20 @@ class TerminalDevice : public Device {
   ~TerminalDevice() override {
     // Mouse reporting goes off even after a hang-up: SIGHUP can come from a
     // kill while the terminal stays, and a terminal that is really gone
-    // refuses the bytes at once, as it refuses what endwin writes.
-    if (mouse_on_) Write(TerminalScreen::kMouseOff);
+    // refuses the bytes at once. Nothing here waits long for a terminal
+    // that takes no output.
+    if (mouse_on_) {
+      const char* off = TerminalScreen::kMouseOff;
+      terminal::WriteUnlessStalled(STDOUT_FILENO, off, std::strlen(off));
+    }
     if (!terminal_gone_) input_.Drain(mouse_on_ ? Milliseconds(30) : Milliseconds(0));
-    screen_->Close(!terminal_gone_);
+    screen_->Close(keep_last_page_ && !terminal_gone_);
     terminal::ClearEmergencyRestore();
     terminal::RemoveSignalHandlers();
     device_open = false;
   }
+
+  void KeepLastPage() override { keep_last_page_ = true; }
 
   void Present(const TextPage& page, std::optional<PointerCell> pointer) override {
     screen_->Present(page.cells(), pointer);
@@ -163,6 +170,10 @@ class TerminalDevice : public Device {
 
   void HandleSignals() {
     terminal::PendingSignals pending = terminal::TakePendingSignals();
+    if (pending.output_failed) {
+      terminal_gone_ = true;
+      throw DeviceEnded{0, "the terminal is gone (write error)"};
+    }
     if (pending.ending != 0) {
       if (pending.ending == SIGHUP) terminal_gone_ = true;
       throw DeviceEnded{pending.ending, SignalReason(pending.ending)};
@@ -193,6 +204,7 @@ class TerminalDevice : public Device {
   bool linux_console_ = false;
   bool mouse_on_ = false;
   bool terminal_gone_ = false;
+  bool keep_last_page_ = false;
   bool rang_bell_ = false;
   Milliseconds last_bell_{0};
   Milliseconds last_event_{0};

@@ -218,25 +218,32 @@ void TerminalScreen::TakeSize() {
 
 void TerminalScreen::Close(bool show_final_page) {
   if (screen_ == nullptr) return;
-  View shown = view_;
-  HandToCurses();
-  endwin();
-  if (show_final_page && (shown == View::Page || shown == View::Shifted)) {
-    if (alternate_screen_) {
-      PrintFinalPage();
-    } else {
-      // The page is still on the screen and the cursor on the last line.
-      int rows_shown = kRows - row_offset();
-      std::string below = lines_ > origin_row_ + rows_shown ? Capability("cup", origin_row_ + rows_shown, 0) : "\r\n";
-      WriteAll(STDOUT_FILENO, below.data(), below.size());
-    }
-  }
+  // Curses is left without endwin, which would block on a terminal that
+  // takes no output: the same bytes go out through a write that gives up.
+  std::string bytes = ClosingBytes(show_final_page);
   delscreen(screen_);
   screen_ = nullptr;
+  WriteUnlessStalled(STDOUT_FILENO, bytes.data(), bytes.size());
+  tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes_);
+  ClearEmergencyRestore();
   FreeTerminfo();
 }
 
-void TerminalScreen::PrintFinalPage() {
+std::string TerminalScreen::ClosingBytes(bool show_final_page) {
+  bool page_shown = view_ == View::Page || view_ == View::Shifted;
+  std::string bytes = cells_.Release() + Capability("cnorm");
+  if (alternate_screen_) {
+    bytes += Capability("rmcup");
+    if (show_final_page && page_shown) bytes += FinalPageText();
+  } else if (int below = origin_row_ + kRows - row_offset(); page_shown && lines_ > below) {
+    bytes += Capability("cup", below, 0);  // the shell goes on below the page
+  } else {
+    bytes += (lines_ > 0 ? Capability("cup", lines_ - 1, 0) : "") + "\r\n";
+  }
+  return bytes;
+}
+
+std::string TerminalScreen::FinalPageText() const {
   std::string text;
   std::string reset = Capability("sgr0");
   for (int row = row_offset() + 1; row <= kRows; ++row) {
@@ -253,7 +260,7 @@ void TerminalScreen::PrintFinalPage() {
     text += reset;
     if (!(wraps_at_margin_ && columns_ == kColumns)) text += "\r\n";
   }
-  WriteAll(STDOUT_FILENO, text.data(), text.size());
+  return text;
 }
 
 void TerminalScreen::Present(const ScreenBlock& cells, std::optional<PointerCell> pointer) {

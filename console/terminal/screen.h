@@ -27,8 +27,10 @@ class TerminalScreen {
   // locale call for.
   bool Open(std::string& error, std::optional<Charset> charset = std::nullopt);
 
-  // Leaves curses mode. With show_final_page the last page stays on the
-  // normal screen with the shell prompt below it.
+  // Leaves curses mode and restores the shell's modes, never waiting long
+  // for a terminal that takes no output. With show_final_page the last page
+  // is printed on the normal screen with the shell prompt below it;
+  // otherwise it stays behind on the alternate screen.
   void Close(bool show_final_page);
 
   void Present(const ScreenBlock& cells, std::optional<PointerCell> pointer);
@@ -75,7 +77,8 @@ class TerminalScreen {
   void PutCell(int row, int column, Cell cell);
   void DrawBorder();
   void DrawNotice();
-  void PrintFinalPage();
+  std::string ClosingBytes(bool show_final_page);
+  std::string FinalPageText() const;
 
   ::screen* screen_ = nullptr;
   termios shell_modes_{};

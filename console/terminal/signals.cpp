@@ -7,21 +7,42 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace velmora::terminal {
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Those whose default action ends the process, besides the crashes; the
+// real-time signals join them at run time.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
+                                  SIGSYS,  SIGTRAP,
+#ifdef SIGPWR
+                                  SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                                  SIGSTKFLT,
+#endif
+};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
+// How long the program has to end by itself after an ending signal (the
+// grace timer is ITIMER_REAL, whose SIGALRM is an ending signal too), and
+// how long output on the way out waits for a terminal that takes nothing.
+constexpr suseconds_t kEndingGraceMicroseconds = 500'000;
+constexpr int kStallMilliseconds = 200;
 
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t ending_signal = 0;
 volatile sig_atomic_t suspend_requested = 0;
 volatile sig_atomic_t resumed = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t output_failed = 0;
+volatile sig_atomic_t output_stalled = 0;
+int terminal_flags = -1;  // stdout's file status flags as the shell left them
 
 // Crash restore: fixed storage, filled before it is armed.
 char restore_bytes[512];
@@ -33,7 +54,7 @@ struct SavedAction {
   int signal;
   struct sigaction action;
 };
-SavedAction saved_actions[std::size(kEndingSignals) + std::size(kCrashSignals) + std::size(kOtherSignals)];
+SavedAction saved_actions[NSIG];
 size_t saved_count = 0;
 std::terminate_handler previous_terminate = nullptr;
 
@@ -52,8 +73,9 @@ void Wake() {
 void EmergencyRestore() {
   if (!restore_armed) return;
   restore_armed = 0;
-  WriteAll(STDOUT_FILENO, restore_bytes, size_t(restore_length));
+  WriteUnlessStalled(STDOUT_FILENO, restore_bytes, size_t(restore_length));
   tcsetattr(STDIN_FILENO, TCSANOW, &restore_modes);
+  tcflush(STDIN_FILENO, TCIFLUSH);  // no mouse reports left for the shell
 }
 
 void DieBy(int signal_number) {
@@ -63,13 +85,16 @@ void DieBy(int signal_number) {
 }
 
 void OnEnding(int signal_number) {
-  // A second ending signal while the first is still unhandled: the program
-  // is not polling, so end at once.
+  // A second ending signal, or the grace timer, while the first is still
+  // unhandled: the program is stuck (in a write to a terminal that takes
+  // nothing, say), so end here.
   if (ending_signal != 0) {
-    DieBy(signal_number);
-    return;
+    EmergencyRestore();
+    _exit(128 + ending_signal);
   }
   ending_signal = signal_number;
+  itimerval grace{{0, 0}, {0, kEndingGraceMicroseconds}};
+  setitimer(ITIMER_REAL, &grace, nullptr);
   Wake();
 }
 
@@ -89,13 +114,19 @@ void OnOther(int signal_number) {
 }
 
 void Install(int signal_number, void (*handler)(int), int flags) {
+  if (saved_count == std::size(saved_actions)) return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
-  SavedAction& saved = saved_actions[saved_count++];
+  SavedAction& saved = saved_actions[saved_count];
   saved.signal = signal_number;
-  sigaction(signal_number, &action, &saved.action);
+  if (sigaction(signal_number, &action, &saved.action) == 0) ++saved_count;
+}
+
+void StopGraceTimer() {
+  itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
 }
 
 }  // namespace
@@ -109,13 +140,37 @@ bool WriteAll(int fd, const char* bytes, size_t length) {
     } else if (written < 0 && errno == EINTR) {
       continue;
     } else if (written < 0 && errno == EAGAIN) {
+      // A signal ends the wait (EINTR); once the program is ending, no more.
+      if (ending_signal != 0) return false;
       pollfd wait{fd, POLLOUT, 0};
-      if (poll(&wait, 1, 1000) <= 0) return false;
+      poll(&wait, 1, -1);
     } else {
+      output_failed = 1;
+      Wake();
       return false;
     }
   }
   return true;
+}
+
+bool WriteUnlessStalled(int fd, const char* bytes, size_t length) {
+  int flags = terminal_flags >= 0 ? terminal_flags : fcntl(fd, F_GETFL);
+  bool made_non_blocking = flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  while (length > 0) {
+    ssize_t written = write(fd, bytes, length);
+    if (written > 0) {
+      bytes += written;
+      length -= size_t(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    pollfd wait{fd, POLLOUT, 0};
+    if (written < 0 && errno == EAGAIN && !output_stalled && poll(&wait, 1, kStallMilliseconds) > 0) continue;
+    if (written < 0 && errno == EAGAIN) output_stalled = 1;
+    break;
+  }
+  if (made_non_blocking) fcntl(fd, F_SETFL, flags);
+  return length == 0;
 }
 
 bool InstallSignalHandlers() {
@@ -127,19 +182,25 @@ bool InstallSignalHandlers() {
   suspend_requested = 0;
   resumed = 0;
   resized = 0;
+  output_failed = 0;
+  output_stalled = 0;
+  terminal_flags = fcntl(STDOUT_FILENO, F_GETFL);
   saved_count = 0;
   stack_t stack{};
   stack.ss_sp = alternate_stack;
   stack.ss_size = sizeof alternate_stack;
   sigaltstack(&stack, nullptr);  // so a stack overflow can still restore
   for (int s : kEndingSignals) Install(s, OnEnding, SA_RESTART);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) Install(s, OnEnding, SA_RESTART);
   for (int s : kOtherSignals) Install(s, OnOther, SA_RESTART);
+  Install(SIGPIPE, SIG_IGN, 0);  // a write that fails is a terminal that is gone
   for (int s : kCrashSignals) Install(s, OnCrash, SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
   previous_terminate = std::set_terminate(OnTerminate);
   return true;
 }
 
 void RemoveSignalHandlers() {
+  StopGraceTimer();
   std::set_terminate(previous_terminate);
   while (saved_count > 0) {
     const SavedAction& saved = saved_actions[--saved_count];
@@ -157,11 +218,12 @@ PendingSignals TakePendingSignals() {
   PendingSignals pending;
   // The flags are set before the pipe is written, so with none set there is
   // nothing to read; a byte still on its way only causes one spare wake-up.
-  if (!ending_signal && !suspend_requested && !resumed && !resized) return pending;
+  if (!ending_signal && !suspend_requested && !resumed && !resized && !output_failed) return pending;
   char buffer[64];
   while (wake_pipe[0] >= 0 && read(wake_pipe[0], buffer, sizeof buffer) > 0) {
   }
   pending.ending = ending_signal;
+  pending.output_failed = output_failed;
   if (suspend_requested) suspend_requested = 0, pending.suspend = true;
   if (resumed) resumed = 0, pending.resumed = true;
   if (resized) resized = 0, pending.resized = true;

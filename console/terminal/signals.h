@@ -1,8 +1,11 @@
 #pragma once
 // Signals of the terminal device. The handlers only note what happened and
 // wake the input wait through a self-pipe; the device acts on it in its own
-// time. Crashes and std::terminate get a best-effort restore of the terminal
-// from precomputed bytes before the process dies.
+// time. Every signal whose default would kill the process ends the program
+// as SIGTERM does; if it has not ended half a second later (a terminal that
+// takes no output blocks it), the handler restores the terminal and exits
+// with the same status. Crashes and std::terminate get a best-effort restore
+// from precomputed bytes before the process dies by its signal.
 #include <string>
 
 #include <termios.h>
@@ -10,10 +13,11 @@
 namespace velmora::terminal {
 
 struct PendingSignals {
-  int ending = 0;        // SIGINT, SIGTERM, SIGHUP or SIGQUIT, 0 for none
-  bool suspend = false;  // SIGTSTP
-  bool resumed = false;  // SIGCONT
-  bool resized = false;  // SIGWINCH
+  int ending = 0;              // the signal that ends the program, 0 for none
+  bool suspend = false;        // SIGTSTP
+  bool resumed = false;        // SIGCONT
+  bool resized = false;        // SIGWINCH
+  bool output_failed = false;  // a write to the terminal failed: it is gone
 };
 
 // Installs the handlers and the self-pipe. False when the pipe cannot be made.
@@ -34,7 +38,15 @@ void ClearEmergencyRestore();
 // Stops the process as the default SIGTSTP does; returns after SIGCONT.
 void StopProcess();
 
-// write() until every byte is out or the terminal fails; async-signal-safe.
+// Ordinary output: write() until every byte is out, waiting for a terminal
+// left non-blocking to take more. Gives up when the terminal fails (noted as
+// output_failed), or refuses more once the program is ending.
+// Async-signal-safe.
 bool WriteAll(int fd, const char* bytes, size_t length);
+
+// Output on the way out: never blocks for long. Gives up once the terminal
+// has taken nothing for a fifth of a second, and at once after it gave up
+// before. Async-signal-safe.
+bool WriteUnlessStalled(int fd, const char* bytes, size_t length);
 
 }  // namespace velmora::terminal

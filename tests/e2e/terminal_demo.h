@@ -22,6 +22,7 @@ int RunOnTerminal(const char* name, Demo demo) {
   try {
     InstallConsole(*device);
     status = demo();
+    device->KeepLastPage();  // a normal end
   } catch (const DeviceEnded& ended) {
     status = ended.signal != 0 ? 128 + ended.signal : 1;
   }

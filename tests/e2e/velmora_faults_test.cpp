@@ -15,16 +15,11 @@
 #include <cstring>
 #include <thread>
 
-#include "tests/e2e/velmora_session.h"
+#include "tests/e2e/velmora_faults.h"
 
 namespace velmora::e2e {
 namespace {
 
-struct EndingSignal {
-  const char* name;
-  int number;
-};
-void PrintTo(const EndingSignal& ending, std::ostream* out) { *out << ending.name; }
 const EndingSignal kEndingSignals[] = {
     {"SIGHUP", SIGHUP}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT}};
 
@@ -33,33 +28,6 @@ const std::string kNetworkInfo = "NETWORK.INF", kApplication = "Smith.APP";
 std::string SmithFixture() { return ReadFile(fs::path(FIXTURE_DIR) / kApplication); }
 
 bool IsTemporary(const std::string& name) { return name.starts_with(".velmora-") && name.ends_with(".tmp"); }
-
-class VelmoraFaults : public VelmoraSession {
- protected:
-  void ExpectRestored() {
-    TerminalModes modes = terminal->Modes();
-    EXPECT_TRUE(modes.echo && modes.canonical && modes.cursor_visible && modes.mouse == 0 &&
-                !modes.alternate_screen)
-        << Describe(modes);
-  }
-
-  void ExpectEndedBy(int signal) {
-    auto status = terminal->WaitExit();
-    ASSERT_TRUE(status.has_value()) << "still running\n" << terminal->ScreenText();
-    EXPECT_TRUE(status->exited && status->code == 128 + signal) << Describe(*status);
-    ExpectRestored();
-  }
-
-  // The first two fields, then Esc: a short form that can be saved.
-  bool FillNamesOnly() {
-    terminal->Send("\r");
-    if (!Shows("First Name")) return false;
-    Field("John");
-    Field("Smith");
-    terminal->Send("\x1B");
-    return Shows("Network Velmora");
-  }
-};
 
 // ---- Ending signals ----------------------------------------------------
 
@@ -77,6 +45,9 @@ TEST_P(SignalOnTheForm, EndsWithTheSignalsStatusAndWritesNothing) {
   terminal->Signal(GetParam().number);
   ExpectEndedBy(GetParam().number);
   EXPECT_EQ(Entries(directory), std::set<std::string>{kNetworkInfo});
+  // The answers stay behind on the alternate screen, off the shell's.
+  EXPECT_FALSE(terminal->ScreenContains("John Paul") || terminal->ScreenContains("First Name"))
+      << terminal->ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalOnTheForm, ::testing::ValuesIn(kEndingSignals),

@@ -1,0 +1,207 @@
+// Faults of the process and its terminal while the real velmora binary runs
+// in a pseudo-terminal: signals it has no use for, crashes, a terminal that
+// stops taking output, and one left non-blocking by the parent.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "tests/e2e/velmora_faults.h"
+
+namespace velmora::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class TerminalFaults : public VelmoraFaults {
+ protected:
+  // velmora started through hostile_start with these options.
+  void StartThrough(std::vector<std::string> options) {
+    options.insert(options.begin(), HOSTILE_START);
+    options.push_back(VELMORA_BINARY);
+    TerminalOptions settings;
+    settings.directory = directory;
+    settings.rows = 26;
+    terminal.emplace(options, settings);
+  }
+
+  // At the main menu, mouse reporting on since the menu opened.
+  bool AtTheMenu() {
+    Start();
+    if (!PassTitleScreen()) return false;
+    EXPECT_NE(terminal->Modes().mouse, 0);
+    return true;
+  }
+};
+
+// ---- Signals -----------------------------------------------------------
+
+struct KillingSignal {
+  const char* name;
+  int (*number)();  // the real-time signals' numbers are known at run time
+};
+void PrintTo(const KillingSignal& signal, std::ostream* out) { *out << signal.name; }
+
+#define KILLING_SIGNAL(name, number) KillingSignal{name, [] { return int(number); }}
+const KillingSignal kUnexpectedSignals[] = {
+    KILLING_SIGNAL("SIGUSR1", SIGUSR1),     KILLING_SIGNAL("SIGUSR2", SIGUSR2),
+    KILLING_SIGNAL("SIGALRM", SIGALRM),     KILLING_SIGNAL("SIGVTALRM", SIGVTALRM),
+    KILLING_SIGNAL("SIGPROF", SIGPROF),     KILLING_SIGNAL("SIGXCPU", SIGXCPU),
+    KILLING_SIGNAL("SIGXFSZ", SIGXFSZ),     KILLING_SIGNAL("SIGIO", SIGIO),
+    KILLING_SIGNAL("SIGPWR", SIGPWR),       KILLING_SIGNAL("SIGSYS", SIGSYS),
+    KILLING_SIGNAL("SIGTRAP", SIGTRAP),     KILLING_SIGNAL("SIGSTKFLT", SIGSTKFLT),
+    KILLING_SIGNAL("SIGRTMIN", SIGRTMIN),   KILLING_SIGNAL("SIGRTMIN_5", SIGRTMIN + 5),
+    KILLING_SIGNAL("SIGRTMAX", SIGRTMAX),
+};
+const KillingSignal kCrashes[] = {
+    KILLING_SIGNAL("SIGSEGV", SIGSEGV), KILLING_SIGNAL("SIGBUS", SIGBUS), KILLING_SIGNAL("SIGILL", SIGILL),
+    KILLING_SIGNAL("SIGFPE", SIGFPE),   KILLING_SIGNAL("SIGABRT", SIGABRT),
+};
+#undef KILLING_SIGNAL
+
+auto SignalName = [](const auto& info) { return std::string(info.param.name); };
+
+class UnexpectedSignal : public TerminalFaults, public ::testing::WithParamInterface<KillingSignal> {};
+
+TEST_P(UnexpectedSignal, EndsAsSigtermDoesWithTheTerminalRestored) {
+  ASSERT_TRUE(AtTheMenu());
+  int signal = GetParam().number();
+  terminal->Signal(signal);
+  ExpectEndedBy(signal);
+  EXPECT_FALSE(terminal->ScreenContains("Network Velmora")) << terminal->ScreenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, UnexpectedSignal, ::testing::ValuesIn(kUnexpectedSignals), SignalName);
+
+class Crash : public TerminalFaults, public ::testing::WithParamInterface<KillingSignal> {
+ protected:
+  static void SetUpTestSuite() {
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);  // inherited by the program
+  }
+};
+
+TEST_P(Crash, RestoresTheTerminalThenDiesByTheSameSignal) {
+  ASSERT_TRUE(AtTheMenu());
+  int signal = GetParam().number();
+  terminal->Signal(signal);
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(!status->exited && status->signal == signal) << Describe(*status);
+  ExpectRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Crash, ::testing::ValuesIn(kCrashes), SignalName);
+
+TEST_F(TerminalFaults, SigpipeIsIgnored) {
+  ASSERT_TRUE(AtTheMenu());
+  terminal->Signal(SIGPIPE);
+  terminal->Send("\r");
+  EXPECT_TRUE(Shows("First Name"));
+}
+
+// ---- The closing page --------------------------------------------------
+
+// Only the normal end leaves its last page, the "Bye!" box, on the shell's
+// screen; the other ends leave the page behind the alternate screen.
+TEST_F(TerminalFaults, TheNormalEndLeavesTheByeScreenOnTheShellsScreen) {
+  ASSERT_TRUE(AtTheMenu());
+  terminal->SendKey(VTERM_KEY_DOWN);
+  terminal->SendKey(VTERM_KEY_DOWN);  // Quit Velmora
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("Press ESC to exit"));
+  terminal->Send("\x1B");
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
+  ExpectRestored();
+  EXPECT_TRUE(terminal->ScreenContains("Bye!")) << terminal->ScreenText();
+}
+
+// ---- A terminal that stops taking output -------------------------------
+
+// The program's terminal with its output stopped, as a stalled link stops
+// it; started again when this ends.
+class StoppedOutput {
+ public:
+  explicit StoppedOutput(pid_t pid)
+      : line_(open(("/proc/" + std::to_string(pid) + "/fd/1").c_str(), O_WRONLY | O_NOCTTY)) {
+    if (line_ >= 0 && tcflow(line_, TCOOFF) != 0) Restart();
+  }
+  ~StoppedOutput() { Restart(); }
+  bool stopped() const { return line_ >= 0; }
+  void Restart() {
+    if (line_ < 0) return;
+    tcflow(line_, TCOON);
+    close(line_);
+    line_ = -1;
+  }
+
+ private:
+  int line_;
+};
+
+// The number of the system call the process is blocked in, or -1.
+long BlockedSyscall(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return in >> number ? number : -1;
+}
+
+class StalledTerminal : public TerminalFaults, public ::testing::WithParamInterface<EndingSignal> {};
+
+// The program blocks writing to the stopped terminal; one signal ends it
+// all the same, with the terminal's modes back.
+TEST_P(StalledTerminal, OneSignalEndsTheBlockedProgram) {
+  Start();
+  ASSERT_TRUE(PassTitleScreen());
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("First Name"));
+  StoppedOutput output(terminal->pid());
+  ASSERT_TRUE(output.stopped()) << "cannot stop the program's terminal";
+  terminal->Send("John");
+  if (!terminal->WaitFor([&] { return BlockedSyscall(terminal->pid()) == SYS_write; }))
+    GTEST_SKIP() << "cannot see the program blocked writing (/proc/<pid>/syscall)";
+  auto signalled = Clock::now();
+  terminal->Signal(GetParam().number);
+  auto status = terminal->WaitExit();
+  auto took = std::chrono::duration_cast<Milliseconds>(Clock::now() - signalled);
+  ASSERT_TRUE(status.has_value()) << "still running after " << GetParam().name;
+  EXPECT_TRUE(status->exited && status->code == 128 + GetParam().number) << Describe(*status);
+  TerminalModes modes = terminal->Modes();
+  EXPECT_TRUE(modes.echo && modes.canonical) << Describe(modes);
+  std::cout << "ended " << took.count() << " ms after " << GetParam().name << "\n";
+}
+
+const EndingSignal kStallEndings[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal, ::testing::ValuesIn(kStallEndings), SignalName);
+
+// A terminal left non-blocking by the parent refuses writes (EAGAIN) while
+// its output is stopped: what was typed meanwhile shows once it goes on.
+TEST_F(TerminalFaults, ANonBlockingTerminalGetsAllTheOutput) {
+  StartThrough({"--nonblocking"});
+  ASSERT_TRUE(PassTitleScreen());
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("First Name"));
+  Field("John", false);
+  ASSERT_TRUE(Shows("John"));
+  StoppedOutput output(terminal->pid());
+  ASSERT_TRUE(output.stopped()) << "cannot stop the program's terminal";
+  terminal->Send("Paul");
+  // Not a wait for anything: the terminal takes nothing for three seconds.
+  std::this_thread::sleep_for(Milliseconds(3000));
+  output.Restart();
+  EXPECT_TRUE(terminal->WaitForText("JohnPaul")) << terminal->ScreenText();
+}
+
+}  // namespace
+}  // namespace velmora::e2e
