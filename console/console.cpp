@@ -140,6 +140,7 @@ void ClearScreen() { TheConsole().page.ClearScreen(); }
 void PrintText(const std::string& text) { TheConsole().page.PrintText(text); }
 void PrintLine(const std::string& text) { TheConsole().page.PrintLine(text); }
 int ReadCell(int row, int column, int which) { return TheConsole().page.ReadCell(row, column, which); }
+void SetFocus(int row, int column) { TheConsole().page.SetFocus(row, column); }
 
 namespace {
 

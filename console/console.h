@@ -26,6 +26,11 @@ void PrintText(const std::string& text);
 void PrintLine(const std::string& text);
 int ReadCell(int row, int column, int which);
 
+// Where the user works: the field being edited, an open list's bar. The
+// terminal's cursor is kept there (hidden where the terminal can hide it),
+// for screen readers and braille displays that follow it.
+void SetFocus(int row, int column);
+
 // Presents the page, then returns the next key result: "" when none is
 // waiting, one character, or character 0 and the scan code.
 std::string ReadKey();

@@ -40,6 +40,15 @@ void TextPage::ClearScreen() {
   for (int index = 0; index < kTextAreaRows * kColumns; ++index) Put(index, ' ', attribute_);
   cursor_row_ = 1;
   cursor_column_ = 1;
+  SetFocus(0, 0);
+}
+
+void TextPage::SetFocus(int row, int column) {
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) row = column = 0;
+  if (row == focus_row_ && column == focus_column_) return;
+  focus_row_ = row;
+  focus_column_ = column;
+  ++generation_;
 }
 
 void TextPage::PrintText(std::string_view text) {

@@ -41,14 +41,21 @@ class TextPage {
   void CopyTo(ScreenBlock& block) const { block = cells_; }
   void CopyFrom(const ScreenBlock& block);
 
+  // Where the user works (the field being edited, an open list's bar), for
+  // devices that put the terminal's cursor there; row 0 for nowhere.
+  // Clearing the screen clears it.
+  void SetFocus(int row, int column);
+  int focus_row() const { return focus_row_; }
+  int focus_column() const { return focus_column_; }
+
   const ScreenBlock& cells() const { return cells_; }
   Cell cell(int row, int column) const { return cells_[(row - 1) * kColumns + (column - 1)]; }
   int cursor_row() const { return cursor_row_; }
   int cursor_column() const { return cursor_column_; }
   int current_attribute() const { return attribute_; }
 
-  // Increases on every change of a cell, so a device can tell whether there
-  // is anything new to present.
+  // Increases on every change of a cell or of the focus, so a device can
+  // tell whether there is anything new to present.
   std::uint64_t generation() const { return generation_; }
 
  private:
@@ -58,6 +65,7 @@ class TextPage {
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   int attribute_ = 7;
+  int focus_row_ = 0, focus_column_ = 0;
   std::uint64_t generation_ = 0;
 };
 

@@ -150,6 +150,7 @@ class ListWindow {
     int d = std::clamp(last_ - selection_, 0, std::max(visible_ - 1, 0));
     bar_row_ = bottom_ - d;
     PaintItem(selection_, bar_row_, bar_attribute_);
+    SetFocus(bar_row_, left_);
     if (pointer_follows_) {
       int column = std::clamp(left_ + width_ / 2, 1, int(kColumns));
       MouseSetPosition((column - 1) * 8, (std::clamp(bar_row_, 1, int(kRows)) - 1) * 8);

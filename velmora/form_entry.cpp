@@ -1,5 +1,6 @@
 #include "velmora/form_entry.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -195,6 +196,7 @@ class Form {
     int length = int(edit_.size());
     if (length < field.width - 1)
       Show(std::string(1, kBlock), field.row, field.column + length, kCursorBlock);
+    SetFocus(field.row, field.column + std::min(length, field.width - 1));
     for (;;) {
       std::string key = ReadKey();
       ShowClock();

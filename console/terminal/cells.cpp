@@ -56,6 +56,11 @@ void CellWriter::Put(int row, int column, unsigned char attribute, const std::st
   if (origin_column_ + column_ >= columns_) cursor_known_ = false;
 }
 
+void CellWriter::Park(int row, int column) {
+  if (row < 0 || row >= codes_.rows || column < 0 || column >= codes_.columns) return;
+  MoveTo(row, column);
+}
+
 void CellWriter::MoveTo(int row, int column) {
   if (cursor_known_ && row == row_ && column == column_) return;
   const std::string* best = &codes_.position[std::size_t(row * codes_.columns + column)];

@@ -52,6 +52,9 @@ class CellWriter {
   // glyph is from the line-drawing set.
   void Put(int row, int column, unsigned char attribute, const std::string& glyph, bool alternate = false);
 
+  // Leaves the cursor at the cell, moving it only when it is elsewhere.
+  void Park(int row, int column);
+
   std::string Take();     // the bytes gathered since the last Take
   void Forget();          // the cursor and colours are unknown
   std::string Release();  // Take(), then the terminal's own colours, then Forget()

@@ -76,7 +76,9 @@ class TerminalDevice : public Device {
   void KeepLastPage() override { keep_last_page_ = true; }
 
   void Present(const TextPage& page, std::optional<PointerCell> pointer) override {
-    screen_->Present(page.cells(), pointer);
+    std::optional<PointerCell> focus;
+    if (page.focus_row() != 0) focus = PointerCell{page.focus_row(), page.focus_column()};
+    screen_->Present(page.cells(), pointer, focus);
   }
 
   std::optional<InputEvent> PollEvent() override {

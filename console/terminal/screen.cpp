@@ -263,9 +263,11 @@ std::string TerminalScreen::FinalPageText() const {
   return text;
 }
 
-void TerminalScreen::Present(const ScreenBlock& cells, std::optional<PointerCell> pointer) {
+void TerminalScreen::Present(const ScreenBlock& cells, std::optional<PointerCell> pointer,
+                             std::optional<PointerCell> focus) {
   page_ = cells;
   pointer_ = pointer;
+  focus_ = focus;
   Render();
 }
 
@@ -350,6 +352,7 @@ void TerminalScreen::DrawCells() {
     }
   }
   shadow_valid_ = true;
+  if (focus_ && focus_->row >= first_row) cells_.Park(focus_->row - first_row, focus_->column - 1);
   std::string bytes = cells_.Take();
   WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
 }

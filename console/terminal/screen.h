@@ -33,7 +33,8 @@ class TerminalScreen {
   // otherwise it stays behind on the alternate screen.
   void Close(bool show_final_page);
 
-  void Present(const ScreenBlock& cells, std::optional<PointerCell> pointer);
+  // focus: the cell where the terminal's cursor is left.
+  void Present(const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus = {});
 
   // Takes the terminal's size again and draws everything anew (after a
   // resize or a resume).
@@ -94,7 +95,7 @@ class TerminalScreen {
   GlyphTable glyphs_;
 
   ScreenBlock page_{};
-  std::optional<PointerCell> pointer_;
+  std::optional<PointerCell> pointer_, focus_;
   ScreenBlock shadow_{};  // what the terminal shows, valid when shadow_valid_
   bool shadow_valid_ = false;
   View view_ = View::None;

@@ -120,6 +120,25 @@ TEST_F(VelmoraTerminals, DrawsWithTmuxsLineDrawingSetUnderLangC) {
   EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
 }
 
+// The terminal's cursor, hidden, stands where the user works, for screen
+// readers: on the cursor block behind the typed text, on the list's bar.
+TEST_F(VelmoraTerminals, TheHiddenCursorFollowsTheCursorBlockAndTheBar) {
+  Start();
+  ASSERT_TRUE(PassTitleScreen());
+  EXPECT_EQ(terminal->CursorPosition(), std::pair(13, 26)) << "the main menu's bar";
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("First Name"));
+  Field("Jo", false);
+  ASSERT_TRUE(Shows("Jo"));
+  EXPECT_EQ(terminal->CursorPosition(), std::pair(10, 51));
+  EXPECT_FALSE(terminal->Modes().cursor_visible);
+  for (int field = 1; field < 20; ++field) terminal->SendKey(VTERM_KEY_DOWN);
+  ASSERT_TRUE(Shows("What Front End Mailer do you use?"));
+  terminal->SendKey(VTERM_KEY_DOWN);
+  EXPECT_TRUE(terminal->WaitFor([&] { return terminal->CursorPosition() == std::pair(8, 22); }))
+      << terminal->CursorPosition().first << "," << terminal->CursorPosition().second;
+}
+
 // Memory and work follow the 80 x 25 page, not the window: the title comes
 // and the process stays far below 64 MB, from the start and after a resize.
 TEST_F(VelmoraTerminals, AHugeWindowCostsNoMoreThanThePage) {

@@ -377,6 +377,12 @@ ScreenCell PtyTerminal::Cell(int row, int column) const {
   return result;
 }
 
+std::pair<int, int> PtyTerminal::CursorPosition() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return {position.row + 1, position.col + 1};
+}
+
 std::string PtyTerminal::RowText(int row) const {
   if (!emulate_) return {};
   std::string text;

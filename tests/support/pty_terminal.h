@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -96,6 +97,7 @@ class PtyTerminal {
 
   // Rows and columns are 1-based.
   ScreenCell Cell(int row, int column) const;
+  std::pair<int, int> CursorPosition() const;  // row and column, 1-based
   std::string RowText(int row) const;  // UTF-8, trailing blanks removed
   std::string ScreenText() const;      // every row, one per line
   bool ScreenContains(std::string_view text) const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "console/console.h"
 #include "console/headless_device.h"
 #include "tests/unit/page_picture.h"
@@ -234,6 +236,35 @@ TEST_F(FormEntry, AFlagAnsweredYesShowsItsTextAndTypingAddsToIt) {
   Type("n\r");
   Run();
   EXPECT_EQ(Application[23], "V32n");
+}
+
+// The focus (where the terminal's cursor stays) is the cursor block, on
+// the last cell of a bar without one, and the bar of the mailer list.
+TEST_F(FormEntry, TheFocusFollowsTheCursorBlockAndTheListsBar) {
+  struct Case {
+    const char* name;
+    std::function<void()> script;
+    int row, column;
+  };
+  const Case cases[] = {
+      {"field 1, empty", [] {}, 10, 49},
+      {"field 1 after 3 letters", [&] { Type("Joh"); }, 10, 52},
+      {"field 1 after 24 letters", [&] { Type(std::string(24, 'x')); }, 10, 73},
+      {"field 2", [&] { Type("J\r"); }, 11, 49},
+      {"field 20's list, on its third entry",
+       [&] {
+         GoTo(19);
+         for (int k = 0; k < 3; ++k) device.Extended(kDown);
+       },
+       9, kListColumn},
+  };
+  for (const Case& c : cases) {
+    InstallConsole(device);
+    c.script();
+    RunUntilWaiting();
+    EXPECT_EQ(Page().focus_row(), c.row) << c.name;
+    EXPECT_EQ(Page().focus_column(), c.column) << c.name;
+  }
 }
 
 TEST_F(FormEntry, TheMailerListOpensAtField20FromField19) {
