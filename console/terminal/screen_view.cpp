@@ -1,0 +1,160 @@
+#include "console/terminal/screen.h"
+
+#include <unistd.h>
+
+#include "console/terminal/curses.h"
+#include "console/terminal/signals.h"
+
+// The page on the terminal: which view fits the window, where the page
+// stands in it, and the cells, border and notice written there.
+namespace velmora::terminal {
+
+namespace {
+
+constexpr unsigned char kFullBlock = 219;
+
+bool IsBlank(Cell cell) {
+  unsigned char code = CellCode(cell);
+  return code == 0 || code == ' ' || code == 255;
+}
+
+}  // namespace
+
+std::pair<int, int> TerminalScreen::PageCell(int row, int column) const {
+  auto clamp = [](int value, int high) { return value < 1 ? 1 : value > high ? high : value; };
+  return {clamp(row - origin_row_ + row_offset(), kRows), clamp(column - origin_column_, kColumns)};
+}
+
+bool TerminalScreen::TopRowBlank() const {
+  for (int column = 0; column < kColumns; ++column)
+    if (!IsBlank(page_[column])) return false;
+  return true;
+}
+
+TerminalScreen::View TerminalScreen::ChooseView() const {
+  if (columns_ >= kColumns && lines_ >= kRows) return View::Page;
+  if (columns_ >= kColumns && lines_ == kRows - 1 && TopRowBlank()) return View::Shifted;
+  return View::TooSmall;
+}
+
+void TerminalScreen::Render() {
+  View view = ChooseView();
+  if (view != view_) {
+    // Curses clears the screen; its idea of the screen is stale by now, so
+    // it starts afresh. The page is centred in a larger window, on black.
+    view_ = view;
+    shadow_valid_ = false;
+    HandToCurses();
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    wnoutrefresh(stdscr);
+    doupdate();
+    // Curses limits scrolling to the rows it knows of; the final page printed
+    // on the normal screen needs all of them.
+    std::string region = Capability("csr", 0, lines_ - 1);
+    WriteAll(STDOUT_FILENO, region.data(), region.size());
+    int origin_row = view == View::Page ? (lines_ - kRows) / 2 : 0;
+    int origin_column = view == View::TooSmall ? 0 : (columns_ - kColumns) / 2;
+    if (origin_row != origin_row_ || origin_column != origin_column_) {
+      origin_row_ = origin_row;
+      origin_column_ = origin_column;
+      cells_.Setup(palette_.inks(), ReadCursorCodes());
+    }
+    cells_.SetTerminal(lines_, columns_, wraps_at_margin_, origin_row_, origin_column_);
+    if (view == View::TooSmall) {
+      DrawNotice();
+      return;
+    }
+    DrawBorder();
+  }
+  if (view != View::TooSmall) DrawCells();
+}
+
+void TerminalScreen::DrawCells() {
+  int first_row = row_offset() + 1;
+  for (int row = first_row; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      int index = (row - 1) * kColumns + column - 1;
+      Cell cell = page_[index];
+      if (pointer_ && pointer_->row == row && pointer_->column == column)
+        cell = MakeCell(CellCode(cell), static_cast<unsigned char>((CellAttribute(cell) & 0x77) ^ 0x77));
+      if (shadow_valid_ && shadow_[index] == cell) continue;
+      shadow_[index] = cell;
+      PutCell(row - first_row, column - 1, cell);
+    }
+  }
+  shadow_valid_ = true;
+  if (focus_ && focus_->row >= first_row) cells_.Park(focus_->row - first_row, focus_->column - 1);
+  std::string bytes = cells_.Take();
+  WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+// Without a block glyph a block is a blank in the block's colour (or in
+// reverse video where there are no colours), so that a bar does not turn
+// into a row of #, which would hide the masks drawn on it.
+void TerminalScreen::PutCell(int row, int column, Cell cell) {
+  unsigned char code = CellCode(cell), attribute = CellAttribute(cell);
+  if (code == kFullBlock && !glyphs_.has_block()) {
+    int colour = attribute & 15;
+    cells_.Put(row, column, static_cast<unsigned char>((attribute & 0x80) | (colour & 7) << 4 | colour), " ");
+    return;
+  }
+  const Glyph& glyph = glyphs_[code];
+  cells_.Put(row, column, attribute, glyph.bytes, glyph.alternate);
+}
+
+// Black around the page, as the PC's border. A terminal that erases in the
+// current background does it in one clear; elsewhere the border is written
+// as blanks, a row at a time, repeated by the terminal where it can.
+void TerminalScreen::DrawBorder() {
+  int rows_shown = kRows - row_offset();
+  if (lines_ == rows_shown && columns_ == kColumns) return;
+  std::string black = palette_.Sgr(0);
+  if (black == Capability("sgr0")) return;  // no colours: the terminal's own background
+  if (Flag("bce")) {
+    std::string clear = black + Capability("clear") + Capability("op") + Capability("sgr0");
+    WriteAll(STDOUT_FILENO, clear.data(), clear.size());
+    return;
+  }
+  auto blanks = [&](int row, int column, int count) {
+    if (row == lines_ - 1 && column + count == columns_ && wraps_at_margin_) --count;
+    if (count <= 0) return;
+    std::string text = Capability("cup", row, column) + black;
+    std::string repeat = count > 1 ? Capability("rep", ' ', count) : "";
+    text += repeat.empty() || repeat.size() >= std::size_t(count) ? std::string(std::size_t(count), ' ') : repeat;
+    WriteAll(STDOUT_FILENO, text.data(), text.size());
+  };
+  for (int row = 0; row < lines_; ++row) {
+    if (row < origin_row_ || row >= origin_row_ + rows_shown) {
+      blanks(row, 0, columns_);
+    } else {
+      blanks(row, 0, origin_column_);
+      blanks(row, origin_column_ + kColumns, columns_ - origin_column_ - kColumns);
+    }
+  }
+  std::string reset = Capability("op") + Capability("sgr0");
+  WriteAll(STDOUT_FILENO, reset.data(), reset.size());
+}
+
+// In the terminal's own colours, centred; written directly, as curses knows
+// nothing of the terminal's real size.
+void TerminalScreen::DrawNotice() {
+  int rows_needed = TopRowBlank() ? kRows - 1 : kRows;
+  std::string lines[] = {
+      "The terminal is too small for Velmora.",
+      "It needs " + std::to_string(kColumns) + " x " + std::to_string(rows_needed) + " and has " +
+          std::to_string(columns_) + " x " + std::to_string(lines_) + ".",
+      "Please make the window larger.",
+  };
+  int top = lines_ > 3 ? lines_ / 2 - 1 : 0;
+  std::string text;
+  for (int i = 0; i < 3 && top + i < lines_; ++i) {
+    int length = int(lines[i].size()) < columns_ ? int(lines[i].size()) : columns_;
+    // The last cell of the bottom row would scroll the screen where writing it wraps.
+    if (top + i == lines_ - 1 && length == columns_ && wraps_at_margin_) --length;
+    text += Capability("cup", top + i, (columns_ - length) / 2) + lines[i].substr(0, std::size_t(length));
+  }
+  WriteAll(STDOUT_FILENO, text.data(), text.size());
+}
+
+}  // namespace velmora::terminal
