@@ -1,7 +1,9 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <utility>
 
 namespace velmora {
@@ -12,6 +14,10 @@ constexpr double kTickMilliseconds = 1000.0 / 18.2;
 // Beyond this many waiting events, input stays in the device (and the
 // terminal's buffer) until the program catches up.
 constexpr size_t kMaxPendingEvents = 4096;
+constexpr Milliseconds kFrame{17};  // a display shows at most about 60 frames a second
+// A pause that comes this long after the previous step was due starts a new
+// animation, shown at once.
+constexpr Milliseconds kNewAnimation{100};
 
 struct MouseState {
   int present = 0;  // the mouse-present value: 0 until a MouseReset finds a mouse
@@ -24,15 +30,28 @@ struct MouseState {
   bool fresh_press = false;      // a press came in since the last ReadKey or count query
 };
 
+// What the terminal is to show: the page and the mouse pointer over it.
+struct Shown {
+  std::uint64_t generation = ~0ull;
+  bool pointer = false;
+  int x = -1, y = -1;
+  bool operator==(const Shown&) const = default;
+};
+
 struct Console {
   Device* device = nullptr;
   TextPage page;
   std::deque<InputEvent> pending;
   MouseState mouse;
   Milliseconds tone_end{0};
-  std::uint64_t presented_generation = ~0ull;
-  bool presented_pointer_shown = false;
-  int presented_x = -1, presented_y = -1;
+  Shown presented;
+  Milliseconds presented_at{-kFrame * 1000};
+  Shown at_empty_read;       // at the previous ReadKey that found no key
+  bool unshown_pass = false;  // a pass of the caller's loop drew what is not presented yet
+  // Animation: when the step after the current pause is due, and when the
+  // next frame is shown.
+  Milliseconds step_due{-kFrame * 1000};
+  Milliseconds next_frame{0};
 };
 
 Console& TheConsole() {
@@ -46,20 +65,29 @@ Device& TheDevice() {
   return *device;
 }
 
+Shown Showing() {
+  Console& c = TheConsole();
+  Shown shown;
+  shown.generation = c.page.generation();
+  shown.pointer = c.mouse.present != 0 && c.mouse.shown;
+  if (shown.pointer) {
+    shown.x = c.mouse.x;
+    shown.y = c.mouse.y;
+  }
+  return shown;
+}
+
 void Present() {
   Console& c = TheConsole();
   Device& device = TheDevice();
-  bool pointer_visible = c.mouse.present != 0 && c.mouse.shown;
-  if (c.page.generation() == c.presented_generation && pointer_visible == c.presented_pointer_shown &&
-      (!pointer_visible || (c.mouse.x == c.presented_x && c.mouse.y == c.presented_y)))
-    return;
+  Shown shown = Showing();
+  c.unshown_pass = false;
+  if (shown == c.presented) return;
   std::optional<PointerCell> pointer;
-  if (pointer_visible) pointer = PointerCell{c.mouse.y / 8 + 1, c.mouse.x / 8 + 1};
+  if (shown.pointer) pointer = PointerCell{shown.y / 8 + 1, shown.x / 8 + 1};
   device.Present(c.page, pointer);
-  c.presented_generation = c.page.generation();
-  c.presented_pointer_shown = pointer_visible;
-  c.presented_x = c.mouse.x;
-  c.presented_y = c.mouse.y;
+  c.presented = shown;
+  c.presented_at = device.Monotonic();
 }
 
 // Gathers what the device has and applies the mouse events that stand before
@@ -97,6 +125,17 @@ void WaitUntil(Milliseconds moment) {
     Present();
     device.Sleep(moment - now);
   }
+}
+
+// Until the clock text can next change: TimeText rounds to the nearest
+// second, so at the next half second; at the end of a day the date changes
+// on the whole second.
+Milliseconds UntilClockChange() {
+  LocalTime now = TheDevice().Now();
+  int hundredths = now.hundredths < 50 ? 50 - now.hundredths : 150 - now.hundredths;
+  if (now.hour == 23 && now.minute == 59 && now.second == 59 && now.hundredths >= 50)
+    hundredths = 100 - now.hundredths;
+  return Milliseconds(10 * hundredths);
 }
 
 std::string TwoDigits(int value) {
@@ -163,18 +202,34 @@ void FollowMouseUse() {
 
 std::string ReadKey() {
   Console& c = TheConsole();
+  Device& device = TheDevice();
   FollowMouseUse();
-  Present();
-  // A key behind a press just taken in waits one poll, so that a loop
-  // counting presses sees the click first.
   PumpInput();
-  if (std::exchange(c.mouse.fresh_press, false) && !c.pending.empty()) return "";
+  // A press just taken in is the caller's to count first: a key behind it
+  // waits one poll, and there is no wait.
+  if (std::exchange(c.mouse.fresh_press, false)) return "";
+  // A waiting key is returned before anything is presented: what the caller
+  // draws for it goes out together with what it draws for the next ones.
   if (!c.pending.empty()) {
     std::string key = std::move(c.pending.front().key);
     c.pending.pop_front();
     return key;
   }
-  TheDevice().Idle();
+  Shown shown = Showing();
+  if (shown != c.at_empty_read) {
+    // Drawn since the last empty read: no wait. The drawing shows when the
+    // caller's loop comes round again, so that a whole pass (the title and
+    // its clock, say) goes out in one piece; a loop that draws in every pass
+    // is shown once a frame.
+    c.at_empty_read = shown;
+    if (c.unshown_pass && device.Monotonic() - c.presented_at >= kFrame) Present();
+    else c.unshown_pass = true;
+    return "";
+  }
+  Present();
+  // Whatever comes meanwhile is left to the caller's next polls, which take
+  // clicks and keys in the order the loop asks for them.
+  device.WaitForInput(UntilClockChange());
   return "";
 }
 
@@ -266,8 +321,29 @@ void MousePressCounts(int& left, int& right) {
 }
 
 void AnimationPause(int milliseconds) {
+  Console& c = TheConsole();
+  Device& device = TheDevice();
+  Milliseconds now = device.Monotonic();
+  if (now - c.step_due > kNewAnimation) c.step_due = c.next_frame = now;
+  c.step_due += Milliseconds(milliseconds);
+  // The next step is due by the next frame: it replaces this one unseen. A
+  // pause of 0 is the animation's last: its page shows at the next frame.
+  if (milliseconds > 0 && c.step_due <= c.next_frame) {
+    device.Sleep(Milliseconds(0));
+    return;
+  }
+  device.Sleep(std::max(c.next_frame - now, Milliseconds(0)));
   Present();
-  TheDevice().Sleep(Milliseconds(milliseconds));
+  c.next_frame += kFrame;
+  // A step that lasts beyond the next frame stays on screen until it ends;
+  // the step after it shows at once.
+  now = device.Monotonic();
+  if (c.step_due > c.next_frame) {
+    device.Sleep(c.step_due - now);
+    c.next_frame = c.step_due;
+  } else if (c.next_frame < now) {
+    c.next_frame = now;
+  }
 }
 
 }  // namespace velmora

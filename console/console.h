@@ -31,8 +31,12 @@ int ReadCell(int row, int column, int which);
 // for screen readers and braille displays that follow it.
 void SetFocus(int row, int column);
 
-// Presents the page, then returns the next key result: "" when none is
-// waiting, one character, or character 0 and the scan code.
+// Returns the next key result at once when one is waiting: one character,
+// or character 0 and the scan code. Otherwise "": then it presents what was
+// drawn, when the caller's loop comes round again (at most once a frame
+// while every pass draws), and when nothing was drawn since the previous
+// empty ReadKey, it first waits for input, a signal or the next moment the
+// clock text can change.
 std::string ReadKey();
 
 std::string TimeText();  // hh:mm:ss, hundredths of 50 or more round up
@@ -49,7 +53,9 @@ void MouseGetPosition(int& x, int& y);
 void MouseSetPosition(int x, int y);
 void MousePressCounts(int& left, int& right);
 
-// Presents the page and pauses, so an animation step can be seen.
+// The pause after an animation step: the page is presented once a frame,
+// showing the step that is current at that moment. 0 ends an animation: the
+// page shows at the next frame.
 void AnimationPause(int milliseconds);
 
 }  // namespace velmora

@@ -45,17 +45,21 @@ class Device {
  public:
   virtual ~Device() = default;
 
-  // Brings the terminal up to date with the page, only where it changed.
+  // Brings the terminal up to date with the page, only where it changed. A
+  // device on a line that has not taken the last present yet keeps the page
+  // and sends it, as the difference from what it sent last, once it has.
   virtual void Present(const TextPage& page, std::optional<PointerCell> pointer) = 0;
 
   // The next pending input event, or nothing. Never blocks.
   virtual std::optional<InputEvent> PollEvent() = 0;
 
-  // Called when a poll found nothing: yields the CPU briefly (a few ms at
-  // most) so that busy polling loops do not burn a core.
-  virtual void Idle() = 0;
+  // Blocks until input or a signal arrives or `longest` has passed. The
+  // console calls it, with the page presented, when a poll found nothing and
+  // nothing was drawn since the previous one.
+  virtual void WaitForInput(Milliseconds longest) = 0;
 
-  // Sleeps for the given time (animation pauses, the tone queue).
+  // Sleeps for the given time (animation pauses, the tone queue); 0 only
+  // lets the device handle what has come in meanwhile.
   virtual void Sleep(Milliseconds duration) = 0;
 
   // Monotonic time since an arbitrary start.

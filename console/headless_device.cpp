@@ -1,12 +1,9 @@
 #include "console/headless_device.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace velmora {
-
-namespace {
-constexpr Milliseconds kIdleStep(10);
-}
 
 HeadlessDevice::HeadlessDevice() {
   base_time_ = LocalTime{1996, 3, 5, 9, 15, 41, 0};
@@ -62,16 +59,22 @@ std::optional<InputEvent> HeadlessDevice::PollEvent() {
   if (script_.empty()) return std::nullopt;
   if (now_ < last_release_ + script_.front().delay) return std::nullopt;
   last_release_ = now_;
-  idle_polls_ = 0;
+  idle_waits_ = 0;
   InputEvent event = std::move(script_.front().event);
   script_.pop_front();
   return event;
 }
 
-void HeadlessDevice::Idle() {
-  now_ += kIdleStep;
-  if (script_.empty() && ++idle_polls_ > idle_limit_)
-    throw ScriptExhausted{"the program kept waiting for input after the script ended"};
+void HeadlessDevice::WaitForInput(Milliseconds longest) {
+  ++waits_;
+  longest_wait_ = longest;
+  if (script_.empty()) {
+    now_ += longest;
+    if (++idle_waits_ > idle_limit_)
+      throw ScriptExhausted{"the program kept waiting for input after the script ended"};
+    return;
+  }
+  now_ = std::max(now_, std::min(now_ + longest, last_release_ + script_.front().delay));
 }
 
 void HeadlessDevice::Sleep(Milliseconds duration) { now_ += duration; }

@@ -44,16 +44,20 @@ class HeadlessDevice : public Device {
   void SetMousePresent(bool present) { mouse_present_ = present; }
   bool mouse_enabled() const { return mouse_enabled_; }
 
-  // How many idle polls after the script ran out end the run (ScriptExhausted).
-  void SetIdleLimit(long polls) { idle_limit_ = polls; }
+  // How many waits for input after the script ran out end the run
+  // (ScriptExhausted).
+  void SetIdleLimit(long waits) { idle_limit_ = waits; }
 
   const std::vector<ToneRecord>& tones() const { return tones_; }
   int presents() const { return presents_; }
+  int waits() const { return waits_; }
+  Milliseconds longest_wait() const { return longest_wait_; }  // as asked by the last wait
   const std::optional<PointerCell>& last_pointer() const { return last_pointer_; }
 
   void Present(const TextPage& page, std::optional<PointerCell> pointer) override;
   std::optional<InputEvent> PollEvent() override;
-  void Idle() override;
+  // Moves the clock on to the next scripted event, or by `longest`.
+  void WaitForInput(Milliseconds longest) override;
   void Sleep(Milliseconds duration) override;
   Milliseconds Monotonic() override { return now_; }
   LocalTime Now() override;
@@ -76,7 +80,9 @@ class HeadlessDevice : public Device {
   bool mouse_present_ = true;
   bool mouse_enabled_ = false;
   long idle_limit_ = 200000;
-  long idle_polls_ = 0;
+  long idle_waits_ = 0;
+  int waits_ = 0;
+  Milliseconds longest_wait_{0};
   std::vector<ToneRecord> tones_;
   int presents_ = 0;
   std::optional<PointerCell> last_pointer_;

@@ -1,5 +1,7 @@
 #include "console/pc_colors.h"
 
+#include <array>
+
 namespace velmora {
 
 namespace {
@@ -13,17 +15,18 @@ constexpr Rgb kVga[16] = {
 
 constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
-int DistanceSquared(Rgb a, Rgb b) {
+constexpr int DistanceSquared(Rgb a, Rgb b) {
   int r = a.red - b.red, g = a.green - b.green, bl = a.blue - b.blue;
   return r * r + g * g + bl * bl;
 }
 
-}  // namespace
+constexpr int AnsiOf(int pc_color) {
+  int c = pc_color & 15;
+  return (c & 8) | (c & 2) | ((c & 1) << 2) | ((c & 4) >> 2);
+}
 
-Rgb VgaColor(int pc_color) { return kVga[pc_color & 15]; }
-
-Rgb Xterm256Color(int index) {
-  if (index < 16) return kVga[AnsiForPcColor(index)];  // the usual theme-free guess
+constexpr Rgb Xterm256Rgb(int index) {
+  if (index < 16) return kVga[AnsiOf(index)];  // the usual theme-free guess
   if (index < 232) {
     int n = index - 16;
     return {kCubeLevels[n / 36], kCubeLevels[n / 6 % 6], kCubeLevels[n % 6]};
@@ -32,18 +35,27 @@ Rgb Xterm256Color(int index) {
   return {grey, grey, grey};
 }
 
-int Xterm256ForPcColor(int pc_color) {
-  Rgb target = VgaColor(pc_color);
-  int best = 16;
-  for (int index = 16; index < 256; ++index)
-    if (DistanceSquared(Xterm256Color(index), target) < DistanceSquared(Xterm256Color(best), target))
-      best = index;
-  return best;
-}
+// Found once, by the compiler.
+constexpr std::array<int, 16> kNearestXterm256 = [] {
+  std::array<int, 16> nearest{};
+  for (int pc_color = 0; pc_color < 16; ++pc_color) {
+    int best = 16;
+    for (int index = 16; index < 256; ++index)
+      if (DistanceSquared(Xterm256Rgb(index), kVga[pc_color]) < DistanceSquared(Xterm256Rgb(best), kVga[pc_color]))
+        best = index;
+    nearest[pc_color] = best;
+  }
+  return nearest;
+}();
 
-int AnsiForPcColor(int pc_color) {
-  int c = pc_color & 15;
-  return (c & 8) | (c & 2) | ((c & 1) << 2) | ((c & 4) >> 2);
-}
+}  // namespace
+
+Rgb VgaColor(int pc_color) { return kVga[pc_color & 15]; }
+
+Rgb Xterm256Color(int index) { return Xterm256Rgb(index); }
+
+int Xterm256ForPcColor(int pc_color) { return kNearestXterm256[pc_color & 15]; }
+
+int AnsiForPcColor(int pc_color) { return AnsiOf(pc_color); }
 
 }  // namespace velmora

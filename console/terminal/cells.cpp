@@ -7,6 +7,9 @@ namespace velmora::terminal {
 void CellWriter::Setup(const CellInks& inks, CursorCodes codes) {
   inks_ = &inks;
   codes_ = std::move(codes);
+  positions_.assign(std::size_t(codes_.rows * codes_.columns), std::nullopt);
+  forwards_.assign(std::size_t(codes_.columns), std::nullopt);
+  backwards_.assign(std::size_t(codes_.columns), std::nullopt);
   Forget();
 }
 
@@ -61,17 +64,25 @@ void CellWriter::Park(int row, int column) {
   MoveTo(row, column);
 }
 
+const std::string& CellWriter::Make(Made& made, const std::function<std::string()>& make) {
+  if (!made) made = make();
+  return *made;
+}
+
 void CellWriter::MoveTo(int row, int column) {
   if (cursor_known_ && row == row_ && column == column_) return;
-  const std::string* best = &codes_.position[std::size_t(row * codes_.columns + column)];
+  const std::string* best = &Make(positions_[std::size_t(row * codes_.columns + column)],
+                                  [&] { return codes_.position(row, column); });
   std::string lefts;
   if (cursor_known_ && row == row_) {
     int step = column - column_;
     auto consider = [&](const std::string& move) {
       if (!move.empty() && move.size() < best->size()) best = &move;
     };
-    if (step > 0 && std::size_t(step) < codes_.forward.size()) consider(codes_.forward[std::size_t(step)]);
-    if (step < 0 && std::size_t(-step) < codes_.backward.size()) consider(codes_.backward[std::size_t(-step)]);
+    if (step > 0 && step < codes_.columns)
+      consider(Make(forwards_[std::size_t(step)], [&] { return codes_.forward(step); }));
+    if (step < 0 && -step < codes_.columns)
+      consider(Make(backwards_[std::size_t(-step)], [&] { return codes_.backward(-step); }));
     if (step < 0 && step >= -2 && !codes_.left.empty()) {
       for (int k = 0; k < -step; ++k) lefts += codes_.left;
       consider(lefts);

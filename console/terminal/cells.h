@@ -8,6 +8,8 @@
 // Anything else that writes to the terminal makes the writer's knowledge of
 // it stale: Release() before curses draws or the terminal is left, Forget()
 // after something else moved the cursor.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,14 +24,15 @@ struct CellInks {
 };
 
 // Cursor moves on the terminal's page area, 0-based; an empty string is a
-// move the terminal lacks.
+// move the terminal lacks. The writer makes each parametrised move when it
+// first needs it: an update uses few of the 2000 positions.
 struct CursorCodes {
   int rows = 0, columns = 0;
-  std::vector<std::string> position;  // [row * columns + column]: absolute (cup)
-  std::string left;                   // one cell left (cub1)
-  std::vector<std::string> forward;   // [n]: n cells right on the row (cuf)
-  std::vector<std::string> backward;  // [n]: n cells left (cub)
-  std::string release;                // the terminal's own colours and no attributes (op sgr0)
+  std::function<std::string(int row, int column)> position;  // absolute (cup)
+  std::string left;                                          // one cell left (cub1)
+  std::function<std::string(int cells)> forward;             // right on the row (cuf)
+  std::function<std::string(int cells)> backward;            // left (cub)
+  std::string release;  // the terminal's own colours and no attributes (op sgr0)
 };
 
 class CellWriter {
@@ -63,7 +66,10 @@ class CellWriter {
   void MoveTo(int row, int column);
   void SetInk(unsigned char attribute);
   void SetCharset(bool alternate);
+  using Made = std::optional<std::string>;
+  const std::string& Make(Made& made, const std::function<std::string()>& make);
 
+  std::vector<Made> positions_, forwards_, backwards_;
   const CellInks* inks_ = nullptr;
   CursorCodes codes_;
   int lines_ = 0, columns_ = 0;

@@ -5,6 +5,21 @@
 
 namespace velmora::terminal {
 
+namespace {
+
+enum class Mode { Mono, Eight, Sixteen, Xterm256 };
+
+int TerminalForeground(int pc_color, Mode mode) {
+  if (mode == Mode::Xterm256) return Xterm256ForPcColor(pc_color);
+  return mode == Mode::Eight ? AnsiForPcColor(pc_color) & 7 : AnsiForPcColor(pc_color);
+}
+
+int TerminalBackground(int pc_color, Mode mode) {
+  return mode == Mode::Xterm256 ? Xterm256ForPcColor(pc_color) : AnsiForPcColor(pc_color);
+}
+
+}  // namespace
+
 void TerminalPalette::Setup() {
   Mode mode = Mode::Mono;
   if (has_colors() && start_color() == OK) {
@@ -19,42 +34,32 @@ void TerminalPalette::Setup() {
     else if (COLORS >= 8)
       mode = Mode::Eight;
   }
-  for (int attribute = 0; attribute < 256; ++attribute) Define(attribute, mode);
-}
-
-void TerminalPalette::Define(int attribute, Mode mode) {
-  int foreground = attribute & 15, background = attribute >> 4 & 7;
-  bool blink = attribute & 0x80;
-  unsigned long flags = blink ? A_BLINK : A_NORMAL;
-  std::string sgr = Capability("sgr0");
-  if (blink) sgr += Capability("blink");
-
-  int fg = 0, bg = 0;
-  switch (mode) {
-    case Mode::Mono:
-      if (foreground & 8) flags |= A_BOLD, sgr += Capability("bold");
-      if (background != 0) flags |= A_REVERSE, sgr += Capability("rev");
-      inks_.full[attribute] = sgr;
-      inks_.flags[attribute] = flags;
-      return;
-    case Mode::Xterm256:
-      fg = Xterm256ForPcColor(foreground);
-      bg = Xterm256ForPcColor(background);
-      break;
-    case Mode::Sixteen:
-      fg = AnsiForPcColor(foreground);
-      bg = AnsiForPcColor(background);
-      break;
-    case Mode::Eight:
-      fg = AnsiForPcColor(foreground) & 7;
-      bg = AnsiForPcColor(background);
-      if (foreground & 8) flags |= A_BOLD, sgr += Capability("bold");
-      break;
+  // Each capability is read once and each colour made once; the 256 looks
+  // are put together from them.
+  const std::string reset = Capability("sgr0"), blink = Capability("blink"), bold = Capability("bold"),
+                    reverse = Capability("rev");
+  std::string foregrounds[16], backgrounds[8];
+  if (mode != Mode::Mono) {
+    for (int c = 0; c < 16; ++c) foregrounds[c] = Capability("setaf", TerminalForeground(c, mode));
+    for (int c = 0; c < 8; ++c) backgrounds[c] = Capability("setab", TerminalBackground(c, mode));
   }
-  inks_.foreground[attribute] = Capability("setaf", fg);
-  inks_.background[attribute] = Capability("setab", bg);
-  inks_.full[attribute] = sgr + inks_.foreground[attribute] + inks_.background[attribute];
-  inks_.flags[attribute] = flags;
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    int foreground = attribute & 15, background = attribute >> 4 & 7;
+    unsigned long flags = attribute & 0x80 ? A_BLINK : A_NORMAL;
+    std::string sgr = reset;
+    if (attribute & 0x80) sgr += blink;
+    bool bright_by_bold = mode == Mode::Mono || mode == Mode::Eight;
+    if (bright_by_bold && (foreground & 8)) flags |= A_BOLD, sgr += bold;
+    if (mode == Mode::Mono) {
+      if (background != 0) flags |= A_REVERSE, sgr += reverse;
+    } else {
+      inks_.foreground[attribute] = foregrounds[foreground];
+      inks_.background[attribute] = backgrounds[background];
+      sgr += foregrounds[foreground] + backgrounds[background];
+    }
+    inks_.full[attribute] = sgr;
+    inks_.flags[attribute] = flags;
+  }
 }
 
 }  // namespace velmora::terminal

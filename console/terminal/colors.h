@@ -21,9 +21,6 @@ class TerminalPalette {
   const CellInks& inks() const { return inks_; }
 
  private:
-  enum class Mode { Mono, Eight, Sixteen, Xterm256 };
-  void Define(int attribute, Mode mode);
-
   CellInks inks_;
 };
 

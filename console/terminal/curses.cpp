@@ -32,7 +32,10 @@ std::string Capability(const char* name) {
 }
 
 std::string Capability(const char* name, int first, int second) {
-  std::string format = Capability(name);
+  return Formatted(Capability(name), first, second);
+}
+
+std::string Formatted(const std::string& format, int first, int second) {
   if (format.empty()) return {};
   const char* text = tiparm(format.c_str(), first, second);
   return text != nullptr ? WithoutPadding(text) : "";

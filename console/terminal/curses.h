@@ -21,6 +21,8 @@ void FreeTerminfo();
 // Padding is left out, since the strings are written as they are.
 std::string Capability(const char* name);
 std::string Capability(const char* name, int first, int second = 0);
+// A capability's string, as read by Capability, with parameters.
+std::string Formatted(const std::string& format, int first, int second = 0);
 bool Flag(const char* name);
 
 }  // namespace velmora::terminal

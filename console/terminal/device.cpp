@@ -1,5 +1,6 @@
 #include "console/terminal/device.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -13,6 +14,7 @@
 #endif
 
 #include "console/terminal/input.h"
+#include "console/terminal/line_pacer.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/signals.h"
 
@@ -20,16 +22,18 @@ namespace velmora {
 
 namespace {
 
+using terminal::LinePacer;
 using terminal::TerminalInput;
 using terminal::TerminalScreen;
 
-// While keys come, an idle poll waits 10 ms; after a second of quiet it
-// waits 50 ms, which costs a fifth of the wake-ups. Input ends either wait at
-// once, so neither delays a key.
-constexpr Milliseconds kIdleWait{10};
-constexpr Milliseconds kQuietIdleWait{50};
-constexpr Milliseconds kQuietAfter{1000};
 constexpr Milliseconds kBellInterval{200};
+// How long the end of the program waits for the line to take the last page
+// and answer what was asked of the terminal, so no answer reaches the shell.
+// Ended by a signal, it waits less than a terminal that takes nothing may
+// hold the program.
+constexpr Milliseconds kFinishLimit{3000};
+constexpr Milliseconds kEndingFinishLimit{200};
+constexpr Milliseconds kSuspendLimit{500};
 constexpr double kTickMilliseconds = 1000.0 / 18.2;
 
 bool device_open = false;  // signals and the terminal are process-wide
@@ -49,15 +53,18 @@ class TerminalDevice : public Device {
   TerminalDevice(std::unique_ptr<TerminalScreen> screen)
       : screen_(std::move(screen)),
         input_(STDIN_FILENO, terminal::SignalWakeFd(), screen_->input_bytes(), screen_->keys()),
-        start_(std::chrono::steady_clock::now()) {
+        start_(std::chrono::steady_clock::now()),
+        line_(QueuedBytes) {
 #ifdef __linux__
     int keyboard_type = 0;
     linux_console_ = ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboard_type) == 0;
 #endif
     terminal::SetEmergencyRestore(screen_->emergency_reset(), screen_->shell_modes());
+    Write(line_.Probe(Monotonic()));
   }
 
   ~TerminalDevice() override {
+    if (!terminal_gone_) FinishOutput(keep_last_page_ ? kFinishLimit : kEndingFinishLimit);
     // Mouse reporting goes off even after a hang-up: SIGHUP can come from a
     // kill while the terminal stays, and a terminal that is really gone
     // refuses the bytes at once. Nothing here waits long for a terminal
@@ -76,9 +83,12 @@ class TerminalDevice : public Device {
   void KeepLastPage() override { keep_last_page_ = true; }
 
   void Present(const TextPage& page, std::optional<PointerCell> pointer) override {
-    std::optional<PointerCell> focus;
-    if (page.focus_row() != 0) focus = PointerCell{page.focus_row(), page.focus_column()};
-    screen_->Present(page.cells(), pointer, focus);
+    waiting_page_ = page.cells();
+    waiting_pointer_ = pointer;
+    waiting_focus_.reset();
+    if (page.focus_row() != 0) waiting_focus_ = PointerCell{page.focus_row(), page.focus_column()};
+    page_waiting_ = true;
+    SendWaitingPage();
   }
 
   std::optional<InputEvent> PollEvent() override {
@@ -89,27 +99,31 @@ class TerminalDevice : public Device {
       return std::nullopt;
     }
     auto event = input_.Next();
-    if (event) last_event_ = Monotonic();
     if (event && event->kind != InputEvent::Kind::Key) {
       std::tie(event->row, event->column) = screen_->PageCell(event->row, event->column);
     }
     return event;
   }
 
-  void Idle() override {
-    HandleSignals();
-    input_.Wait(Monotonic() - last_event_ > kQuietAfter ? kQuietIdleWait : kIdleWait);
+  void WaitForInput(Milliseconds longest) override {
+    Milliseconds end = Monotonic() + longest;
+    for (;;) {
+      if (HandleSignals()) return;
+      Read();
+      if (input_.HasEvents() || !WaitUntil(end)) return;
+    }
   }
 
   void Sleep(Milliseconds duration) override {
-    auto end = std::chrono::steady_clock::now() + duration;
-    for (;;) {
+    if (duration <= Milliseconds(0)) {
+      HandleSignals();
+      return;
+    }
+    Milliseconds end = Monotonic() + duration;
+    do {
       HandleSignals();
       Read();
-      auto left = std::chrono::ceil<Milliseconds>(end - std::chrono::steady_clock::now());
-      if (left <= Milliseconds(0)) return;
-      input_.Wait(left);
-    }
+    } while (WaitUntil(end));
   }
 
   Milliseconds Monotonic() override {
@@ -161,6 +175,12 @@ class TerminalDevice : public Device {
 
   void Write(const std::string& bytes) { terminal::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
 
+  static int QueuedBytes() {
+    int queued = 0;
+    return ioctl(STDOUT_FILENO, TIOCOUTQ, &queued) == 0 ? queued : 0;
+  }
+
+  // Reads what has come, and sends the waiting page once the line is free.
   void Read() {
     try {
       input_.ReadAvailable();
@@ -168,9 +188,48 @@ class TerminalDevice : public Device {
       terminal_gone_ = true;
       throw;
     }
+    line_.Answered(input_.TakeStatusAnswers());
+    SendWaitingPage();
   }
 
-  void HandleSignals() {
+  void SendWaitingPage() {
+    if (!page_waiting_) return;
+    Milliseconds now = Monotonic();
+    if (line_.Busy(now)) return;
+    page_waiting_ = false;
+    std::size_t bytes = screen_->Present(waiting_page_, waiting_pointer_, waiting_focus_);
+    if (const char* request = line_.Sent(bytes, now)) Write(request);
+  }
+
+  // Waits for input or a signal until `end`, and while a page waits for the
+  // line, no longer than until the line may have become free. False once
+  // `end` has come.
+  bool WaitUntil(Milliseconds end) {
+    Milliseconds now = Monotonic();
+    if (now >= end) return false;
+    Milliseconds wait = end - now;
+    if (page_waiting_) wait = std::min(wait, line_.RecheckAfter(now));
+    input_.Wait(wait);
+    return true;
+  }
+
+  // Lets the line take the waiting page and the terminal answer what was
+  // asked of it, for at most `limit`.
+  void FinishOutput(Milliseconds limit) {
+    Milliseconds end = Monotonic() + limit;
+    try {
+      do {
+        terminal::TakePendingSignals();  // only empties the wake pipe: an ending signal stays noted
+        Read();
+        if (!page_waiting_ && !line_.Awaiting()) return;
+      } while (WaitUntil(end));
+    } catch (const DeviceEnded&) {
+    }
+    line_.Forget();
+  }
+
+  // True when a signal came.
+  bool HandleSignals() {
     terminal::PendingSignals pending = terminal::TakePendingSignals();
     if (pending.output_failed) {
       terminal_gone_ = true;
@@ -191,9 +250,11 @@ class TerminalDevice : public Device {
       if (mouse_on_) Write(TerminalScreen::kMouseOn);
     }
     if (pending.resized || pending.resumed) screen_->Repaint();
+    return pending.suspend || pending.resumed || pending.resized;
   }
 
   void Suspend() {
+    FinishOutput(kSuspendLimit);
     if (mouse_on_) Write(TerminalScreen::kMouseOff);
     screen_->Suspend();
     terminal::StopProcess();
@@ -209,7 +270,10 @@ class TerminalDevice : public Device {
   bool keep_last_page_ = false;
   bool rang_bell_ = false;
   Milliseconds last_bell_{0};
-  Milliseconds last_event_{0};
+  LinePacer line_;
+  ScreenBlock waiting_page_{};  // presented, not yet sent: the line was busy
+  std::optional<PointerCell> waiting_pointer_, waiting_focus_;
+  bool page_waiting_ = false;
 };
 
 }  // namespace

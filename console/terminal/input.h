@@ -24,7 +24,9 @@ class TerminalInput {
   void ReadAvailable();
 
   std::optional<InputEvent> Next();
+  bool HasEvents() const { return !events_.empty(); }
   void Discard() { events_.clear(); }
+  int TakeStatusAnswers() { return decoder_.TakeStatusAnswers(); }
 
   // Waits until input arrives, the wake descriptor becomes readable, or the
   // time is up (shortened while an escape sequence is pending).

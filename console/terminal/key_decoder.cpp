@@ -171,6 +171,7 @@ void KeyDecoder::Push(unsigned char byte, std::vector<InputEvent>& events) {
       }
       return;
     }
+    if (result.status_answer) ++status_answers_;
     pending_.erase(0, result.consumed);
     if (result.starts != String::None) {
       string_ = result.starts;
@@ -253,7 +254,10 @@ KeyDecoder::Result KeyDecoder::DecodeEscape(std::string_view buffer, std::vector
   if (i == buffer.size()) return {Step::NeedMore};
   unsigned char final = buffer[i];
   if ((final < 0x40 || final > 0x7E) && final != '$') return {Step::Done, i};  // broken off
-  if (i == parameters_end) InterpretCsi(buffer.substr(2, parameters_end - 2), final, events);
+  std::string_view parameters = buffer.substr(2, parameters_end - 2);
+  if (final == 'n' && (parameters == "0" || parameters == "3") && i == parameters_end)
+    return {Step::Done, i + 1, String::None, true};
+  if (i == parameters_end) InterpretCsi(parameters, final, events);
   return {Step::Done, i + 1};
 }
 

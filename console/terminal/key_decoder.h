@@ -39,6 +39,10 @@ class KeyDecoder {
 
   bool Pending() const { return !pending_.empty() || skipping_ || string_ != String::None; }
 
+  // The terminal's answers to a status request ("ESC [ 0 n", or 3 for a
+  // malfunction) decoded since the last call; they are no input events.
+  int TakeStatusAnswers() { return std::exchange(status_answers_, 0); }
+
   // Longest incomplete sequence kept; a longer one is skipped to its end.
   static constexpr size_t kMaxPending = 32;
 
@@ -51,6 +55,7 @@ class KeyDecoder {
     Step step;
     size_t consumed = 0;
     String starts = String::None;
+    bool status_answer = false;
   };
   void Push(unsigned char byte, std::vector<InputEvent>& events);
   // Takes the byte when inside a control string; false when it is for Push.
@@ -67,6 +72,7 @@ class KeyDecoder {
   bool skipping_ = false;  // inside an overlong control sequence
   String string_ = String::None;
   bool string_escape_ = false;  // the string's last byte was ESC
+  int status_answers_ = 0;
 };
 
 }  // namespace velmora

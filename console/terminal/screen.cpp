@@ -161,14 +161,12 @@ CursorCodes TerminalScreen::ReadCursorCodes() const {
   CursorCodes codes;
   codes.rows = kRows;
   codes.columns = kColumns;
-  for (int row = 0; row < kRows; ++row)
-    for (int column = 0; column < kColumns; ++column)
-      codes.position.push_back(Capability("cup", origin_row_ + row, origin_column_ + column));
+  codes.position = [cup = Capability("cup"), top = origin_row_, left = origin_column_](int row, int column) {
+    return Formatted(cup, top + row, left + column);
+  };
   codes.left = Capability("cub1");
-  for (int n = 0; n < kColumns; ++n) {
-    codes.forward.push_back(n == 0 ? "" : Capability("cuf", n));
-    codes.backward.push_back(n == 0 ? "" : Capability("cub", n));
-  }
+  codes.forward = [cuf = Capability("cuf")](int cells) { return Formatted(cuf, cells); };
+  codes.backward = [cub = Capability("cub")](int cells) { return Formatted(cub, cells); };
   codes.release = Capability("op") + Capability("sgr0");
   return codes;
 }
@@ -256,12 +254,12 @@ std::string TerminalScreen::FinalPageText() const {
   return text;
 }
 
-void TerminalScreen::Present(const ScreenBlock& cells, std::optional<PointerCell> pointer,
-                             std::optional<PointerCell> focus) {
+std::size_t TerminalScreen::Present(const ScreenBlock& cells, std::optional<PointerCell> pointer,
+                                    std::optional<PointerCell> focus) {
   page_ = cells;
   pointer_ = pointer;
   focus_ = focus;
-  Render();
+  return Render();
 }
 
 void TerminalScreen::Repaint() {

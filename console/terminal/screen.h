@@ -34,7 +34,9 @@ class TerminalScreen {
   void Close(bool show_final_page);
 
   // focus: the cell where the terminal's cursor is left.
-  void Present(const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus = {});
+  // Returns the number of bytes written.
+  std::size_t Present(const ScreenBlock& cells, std::optional<PointerCell> pointer,
+                      std::optional<PointerCell> focus = {});
 
   // Takes the terminal's size again and draws everything anew (after a
   // resize or a resume).
@@ -73,8 +75,8 @@ class TerminalScreen {
   void TakeSize();
   View ChooseView() const;
   bool TopRowBlank() const;
-  void Render();
-  void DrawCells();
+  std::size_t Render();
+  std::size_t DrawCells();
   void PutCell(int row, int column, Cell cell);
   void DrawBorder();
   void DrawNotice();

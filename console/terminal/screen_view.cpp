@@ -37,7 +37,7 @@ TerminalScreen::View TerminalScreen::ChooseView() const {
   return View::TooSmall;
 }
 
-void TerminalScreen::Render() {
+std::size_t TerminalScreen::Render() {
   View view = ChooseView();
   if (view != view_) {
     // Curses clears the screen; its idea of the screen is stale by now, so
@@ -63,14 +63,14 @@ void TerminalScreen::Render() {
     cells_.SetTerminal(lines_, columns_, wraps_at_margin_, origin_row_, origin_column_);
     if (view == View::TooSmall) {
       DrawNotice();
-      return;
+      return 0;
     }
     DrawBorder();
   }
-  if (view != View::TooSmall) DrawCells();
+  return view != View::TooSmall ? DrawCells() : 0;
 }
 
-void TerminalScreen::DrawCells() {
+std::size_t TerminalScreen::DrawCells() {
   int first_row = row_offset() + 1;
   for (int row = first_row; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
@@ -87,6 +87,7 @@ void TerminalScreen::DrawCells() {
   if (focus_ && focus_->row >= first_row) cells_.Park(focus_->row - first_row, focus_->column - 1);
   std::string bytes = cells_.Take();
   WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+  return bytes.size();
 }
 
 // Without a block glyph a block is a blank in the block's colour (or in

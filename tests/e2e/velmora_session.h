@@ -75,8 +75,12 @@ class VelmoraSession : public ::testing::Test {
   }
 
   bool Shows(const std::string& text) {
-    // Then a pause in the output, so the rest of the screen has arrived too.
-    bool shown = terminal->WaitForText(text) && terminal->WaitForQuiet(Milliseconds(50));
+    // Then a pause in the output, so the rest of the screen has arrived too;
+    // an animated screen (the quit screen) never pauses, but a fifth of a
+    // second brings its rest as well.
+    bool shown = terminal->WaitForText(text);
+    if (shown && !terminal->WaitForQuiet(Milliseconds(50), Milliseconds(200)))
+      shown = terminal->ScreenContains(text);
     EXPECT_TRUE(shown) << "waiting for \"" << text << "\"\n" << terminal->ScreenText();
     return shown;
   }

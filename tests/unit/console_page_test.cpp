@@ -188,6 +188,7 @@ TEST_F(ConsolePage, MouseDoesNothingUntilAResetFindsOne) {
   MouseSetPosition(8 * 9, 8 * 4);
   MouseShow();
   ReadKey();
+  ReadKey();  // presents, as nothing was drawn since the first
   ASSERT_TRUE(device.last_pointer().has_value());
   EXPECT_EQ(device.last_pointer()->row, 5);
   EXPECT_EQ(device.last_pointer()->column, 10);

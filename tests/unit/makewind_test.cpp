@@ -10,12 +10,12 @@
 namespace velmora {
 namespace {
 
-// Keeps a copy of every page the console presents: one per animation step.
+// Keeps a copy of the page at every pause: one per animation step.
 class RecordingDevice : public HeadlessDevice {
  public:
-  void Present(const TextPage& page, std::optional<PointerCell> pointer) override {
-    HeadlessDevice::Present(page, pointer);
-    frames.push_back(page.cells());
+  void Sleep(Milliseconds duration) override {
+    HeadlessDevice::Sleep(duration);
+    frames.push_back(Page().cells());
   }
   std::vector<ScreenBlock> frames;
 };
@@ -213,7 +213,9 @@ TEST_F(MakeWind, GrowingDrawsTenFramesFromTheCentre) {
     }
     EXPECT_EQ(at(top - 1, 40), titled ? 'o' : 0xCD) << k;
   }
-  EXPECT_GE(device.Monotonic().count(), 100);  // a pause per step
+  // A pause of 10 ms per step, shown once a frame: the last step's page is
+  // left to the next frame.
+  EXPECT_GE(device.Monotonic().count(), 100 - 17);
   EXPECT_EQ(device.frames.back(), Page().cells());
 }
 

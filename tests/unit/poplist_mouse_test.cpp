@@ -118,6 +118,7 @@ TEST_F(ListMouse, PointerFollowsTheBarOnlyWhileTheListOpens) {
   ASSERT_TRUE(device.pointers[1].has_value());
   EXPECT_EQ(device.pointers[1]->row, 15);
   ReadKey();
+  ReadKey();  // presents, as nothing was drawn since the first
   EXPECT_FALSE(device.last_pointer().has_value());  // hidden once the list has closed
 }
 

@@ -10,16 +10,24 @@ namespace {
 
 constexpr int kWhite = 79, kGreen = 74, kRed = 76;
 
-// Keeps the page as it stood at every pause, and how long each lasted.
+// Keeps the page as it stood at every pause, and every page presented with
+// its moment.
 class PauseRecorder : public HeadlessDevice {
  public:
   void Sleep(Milliseconds duration) override {
     HeadlessDevice::Sleep(duration);
     pages.push_back(Page().cells());
-    pauses.push_back(duration);
+  }
+  void Present(const TextPage& page, std::optional<PointerCell> pointer) override {
+    HeadlessDevice::Present(page, pointer);
+    frames.push_back({Monotonic(), page.cells()});
   }
   std::vector<ScreenBlock> pages;
-  std::vector<Milliseconds> pauses;
+  struct Frame {
+    Milliseconds at;
+    ScreenBlock page;
+  };
+  std::vector<Frame> frames;
 };
 
 class Quit : public ::testing::Test {
@@ -67,12 +75,11 @@ TEST_F(Quit, ExtendedKeyIsConsumedWhole) {
 TEST_F(Quit, KeyDuringASweepEndsItWhenTheCycleIsOver) {
   device.Key("q", Milliseconds(100));
   QuitScreen();
-  // One idle poll, then one whole cycle of 0.7 s: two pauses per column
-  // each way, each shown on the device.
-  EXPECT_EQ(device.Monotonic(), Milliseconds(10 + 700));
-  ASSERT_EQ(device.pauses.size(), 2u * 2 * 48);
-  for (Milliseconds pause : device.pauses) EXPECT_TRUE(pause == Milliseconds(3) || pause == Milliseconds(4));
-  EXPECT_GE(device.presents(), 2 * 2 * 48);
+  // One whole cycle of 0.7 s, begun at once: two pauses per column each
+  // way, shown in frames of 17 ms, the last frame within one of the end.
+  EXPECT_LE(device.Monotonic(), Milliseconds(700));
+  EXPECT_GT(device.Monotonic(), Milliseconds(700 - 17));
+  ASSERT_EQ(device.pages.size(), 2u * 2 * 48);
   // The last step leaves the head on 16 and the pair on 17-18.
   const ScreenBlock& page = Page().cells();
   for (int row = 6; row <= 20; ++row) {
@@ -105,6 +112,21 @@ TEST_F(Quit, LightSweepsForwardThenBack) {
   for (const ScreenBlock& page : device.pages)
     for (int row = 6; row <= 20; ++row)
       ASSERT_EQ(Colours(page, 1, 12, row), Colours(at_rest, 1, 12, row)) << "only columns 13-63 change";
+}
+
+TEST_F(Quit, EachFrameShowsTheStepCurrentAtItsMoment) {
+  device.Key("q", Milliseconds(100));
+  QuitScreen();
+  ASSERT_EQ(device.pages.size(), 2u * 2 * 48);
+  // Pause k of a cycle's 192 begins at k * 700 / 192 ms.
+  auto step_at = [](Milliseconds at) {
+    int k = 0;
+    while (k + 1 < 192 && (k + 1) * 700 / 192 <= at.count()) ++k;
+    return k;
+  };
+  ASSERT_EQ(device.frames.size(), 700u / 17 + 1) << "one present per frame";
+  for (const auto& frame : device.frames)
+    EXPECT_EQ(frame.page, device.pages[size_t(step_at(frame.at))]) << "frame at " << frame.at.count() << " ms";
 }
 
 TEST_F(Quit, MouseClickDoesNothing) {

@@ -86,16 +86,19 @@ class SoakDevice : public HeadlessDevice {
   }
   // The program found no input and waits: it has handled every event, so
   // the next ones can answer the screen it shows now.
-  void Idle() override {
+  void WaitForInput(Milliseconds longest) override {
     Watchdog();
     if (ScriptDone()) {
       PasteWorkedThrough();
       NextPhrase(ScreenOf(Page().cells()));
     }
-    HeadlessDevice::Idle();
+    HeadlessDevice::WaitForInput(longest);
   }
+  // An animation that looks for keys only now and then (the quit screen)
+  // never waits for input: the next ones come while it pauses.
   void Sleep(Milliseconds duration) override {
     Watchdog();
+    if (ScriptDone()) NextPhrase(ScreenOf(Page().cells()));
     HeadlessDevice::Sleep(duration);
   }
 

@@ -303,7 +303,7 @@ class PasteDevice : public HeadlessDevice {
  public:
   PasteDevice(Screen target, std::string text) : target_(target), text_(std::move(text)) {}
 
-  void Idle() override {
+  void WaitForInput(Milliseconds longest) override {
     if (ScriptDone()) {
       if (pasted_) {
         worked_ = Monotonic() - paste_start_;
@@ -312,9 +312,7 @@ class PasteDevice : public HeadlessDevice {
       if (++steps_ > 100) throw SoakFault{"the screen to paste at was never reached"};
       Screen screen = ScreenOf(Page().cells());
       if (screen == target_) {
-        paste_start_ = Monotonic();
-        for (char c : text_) Key(std::string(1, c));
-        pasted_ = true;
+        Paste();
       } else if (screen == Screen::Menu) {
         if (target_ == Screen::Quit) Key("q");
         Key(kEnterKey);
@@ -322,10 +320,21 @@ class PasteDevice : public HeadlessDevice {
         Key(screen == Screen::Form ? kDownKey : " ");
       }
     }
-    HeadlessDevice::Idle();
+    HeadlessDevice::WaitForInput(longest);
+  }
+
+  // The quit screen never waits for input: its paste comes in a pause.
+  void Sleep(Milliseconds duration) override {
+    if (ScriptDone() && !pasted_ && target_ == Screen::Quit && ScreenOf(Page().cells()) == target_) Paste();
+    HeadlessDevice::Sleep(duration);
   }
 
   bool pasted() const { return pasted_; }
+  void Paste() {
+    paste_start_ = Monotonic();
+    for (char c : text_) Key(std::string(1, c));
+    pasted_ = true;
+  }
   Milliseconds since_paste() { return Monotonic() - paste_start_; }
   Milliseconds worked() const { return worked_; }
 

@@ -35,14 +35,12 @@ CursorCodes XtermCodes() {
   CursorCodes codes;
   codes.rows = kLines;
   codes.columns = kColumns;
-  for (int row = 0; row < kLines; ++row)
-    for (int column = 0; column < kColumns; ++column)
-      codes.position.push_back("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H");
+  codes.position = [](int row, int column) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  };
   codes.left = "\b";
-  for (int n = 0; n < kColumns; ++n) {
-    codes.forward.push_back(n == 0 ? "" : "\x1b[" + std::to_string(n) + "C");
-    codes.backward.push_back(n == 0 ? "" : "\x1b[" + std::to_string(n) + "D");
-  }
+  codes.forward = [](int n) { return "\x1b[" + std::to_string(n) + "C"; };
+  codes.backward = [](int n) { return "\x1b[" + std::to_string(n) + "D"; };
   codes.release = kRelease;
   return codes;
 }
