@@ -1,10 +1,13 @@
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "console/console.h"
+#include "console/runtime_failure.h"
 #include "console/terminal/device.h"
 #include "velmora/main_program.h"
 
@@ -25,9 +28,45 @@ int PrintToStdout(const std::string& text) {
   return 1;
 }
 
+void PrintOutOfMemory() { std::fprintf(stderr, "velmora: Out of memory (%d)\n", velmora::kOutOfMemory); }
+
+// Room for unwinding and the failure's message once memory runs out: the
+// first allocation that fails frees it and fails as usual.
+void* memory_reserve = nullptr;
+bool main_started = false;
+
+void ReleaseReserveAndFail() {
+  std::free(memory_reserve);
+  memory_reserve = nullptr;
+  std::set_new_handler(nullptr);
+  if (!main_started) {  // static objects are being made: nothing could catch it
+    PrintOutOfMemory();
+    std::_Exit(1);
+  }
+  throw std::bad_alloc();
+}
+
+// Curses ends the process itself where it finds no memory.
+void RestoreOnExit() {
+  if (velmora::RestoreTerminalOnExit()) PrintOutOfMemory();
+}
+
+// Made before every other static object of the program.
+struct MemoryGuard {
+  MemoryGuard() {
+    memory_reserve = std::malloc(64 * 1024);
+    std::set_new_handler(ReleaseReserveAndFail);
+    std::atexit(RestoreOnExit);
+  }
+};
+MemoryGuard memory_guard __attribute__((init_priority(101)));
+
 }  // namespace
 
-int main(int argc, char** argv) {
+// Out of memory anywhere, start-up included, unwinds to here: the terminal
+// is restored on the way, and one line names the failure.
+int main(int argc, char** argv) try {
+  main_started = true;
   // Options are handled before the terminal is touched, so they work
   // without one.
   std::optional<velmora::terminal::Charset> charset;
@@ -62,6 +101,8 @@ int main(int argc, char** argv) {
     // in case stderr still leads somewhere.
     status = ended.signal != 0 ? 128 + ended.signal : 1;
     if (ended.signal == 0) message = "velmora: " + ended.reason;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& unexpected) {
     message = std::string("velmora: ") + unexpected.what();
   }
@@ -71,4 +112,7 @@ int main(int argc, char** argv) {
   device.reset();
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   return status;
+} catch (const std::bad_alloc&) {
+  PrintOutOfMemory();
+  return 1;
 }

@@ -287,13 +287,22 @@ std::unique_ptr<Device> OpenTerminalDevice(std::string& error, std::optional<ter
     error = "the signal pipe could not be made";
     return nullptr;
   }
-  auto screen = std::make_unique<TerminalScreen>();
-  if (!screen->Open(error, charset)) {
+  try {
+    auto screen = std::make_unique<TerminalScreen>();
+    if (!screen->Open(error, charset)) {
+      terminal::RemoveSignalHandlers();
+      return nullptr;
+    }
+    auto device = std::make_unique<TerminalDevice>(std::move(screen));
+    device_open = true;
+    return device;
+  } catch (...) {
+    // Out of memory while setting up: the screen is closed already.
     terminal::RemoveSignalHandlers();
-    return nullptr;
+    throw;
   }
-  device_open = true;
-  return std::make_unique<TerminalDevice>(std::move(screen));
 }
+
+bool RestoreTerminalOnExit() { return terminal::EmergencyRestoreIfArmed(); }
 
 }  // namespace velmora

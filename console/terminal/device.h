@@ -16,4 +16,9 @@ namespace velmora {
 std::unique_ptr<Device> OpenTerminalDevice(std::string& error,
                                            std::optional<terminal::Charset> charset = std::nullopt);
 
+// For an exit from inside curses (which ends the process where it finds no
+// memory): restores the terminal as a crash would. True when the program's
+// screen was up, taking with it what curses printed on it.
+bool RestoreTerminalOnExit();
+
 }  // namespace velmora

@@ -1,10 +1,12 @@
 #include "console/terminal/screen.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -82,11 +84,18 @@ bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
   charset_ = charset ? *charset : ChooseCharset(std::getenv("TERM"), codeset != nullptr ? codeset : "");
 
   use_env(FALSE);  // the terminfo size, not the window's: see TakeSize
+  errno = 0;
   screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr && errno == ENOMEM) throw std::bad_alloc();
   if (screen_ == nullptr) {
     error = "the terminal could not be set up";
     return false;
   }
+  // Curses ends the process where it finds no memory: from here on that
+  // exit restores the terminal as a crash does. It has sent nothing yet.
+  ReadTerminalDescription();
+  SetEmergencyRestore("", shell_modes_);
+  palette_.Setup();
   cbreak();
   noecho();
   nonl();
@@ -94,11 +103,10 @@ bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
   keypad(stdscr, FALSE);
   leaveok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
-  curs_set(0);
+  curs_set(0);  // sends curses' set-up, the alternate screen among it
+  SetEmergencyRestore(emergency_reset_, shell_modes_);
   ApplyInputModes();
   def_prog_mode();
-  palette_.Setup();
-  ReadTerminalDescription();
   // A glyph a UTF-8 locale shows double-width (CJK locales) gets its ASCII
   // stand-in; without such a locale the terminal's width is taken on trust.
   bool (*single_width)(char32_t) = utf8_locale_ ? +[](char32_t c) { return wcwidth(wchar_t(c)) == 1; }
@@ -211,10 +219,18 @@ void TerminalScreen::Close(bool show_final_page) {
   if (screen_ == nullptr) return;
   // Curses is left without endwin, which would block on a terminal that
   // takes no output: the same bytes go out through a write that gives up.
-  std::string bytes = ClosingBytes(show_final_page);
+  // delscreen sends what curses still holds (its set-up, after a failure
+  // early in Open) before them.
+  std::string bytes;
+  try {
+    bytes = ClosingBytes(show_final_page);
+  } catch (const std::bad_alloc&) {
+    bytes.clear();
+  }
   delscreen(screen_);
   screen_ = nullptr;
-  WriteUnlessStalled(STDOUT_FILENO, bytes.data(), bytes.size());
+  const std::string& restore = bytes.empty() ? emergency_reset_ : bytes;
+  WriteUnlessStalled(STDOUT_FILENO, restore.data(), restore.size());
   tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes_);
   ClearEmergencyRestore();
   FreeTerminfo();
@@ -223,7 +239,7 @@ void TerminalScreen::Close(bool show_final_page) {
 std::string TerminalScreen::ClosingBytes(bool show_final_page) {
   bool page_shown = view_ == View::Page || view_ == View::Shifted;
   std::string bytes = cells_.Release() + Capability("cnorm");
-  if (alternate_screen_) {
+  if (!Capability("smcup").empty()) {  // newterm switched to it, even if Open failed later
     bytes += Capability("rmcup");
     if (show_final_page && page_shown) bytes += FinalPageText();
   } else if (int below = origin_row_ + kRows - row_offset(); page_shown && lines_ > below) {

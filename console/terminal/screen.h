@@ -27,6 +27,8 @@ class TerminalScreen {
   // locale call for.
   bool Open(std::string& error, std::optional<Charset> charset = std::nullopt);
 
+  ~TerminalScreen() { Close(false); }
+
   // Leaves curses mode and restores the shell's modes, never waiting long
   // for a terminal that takes no output. With show_final_page the last page
   // is printed on the normal screen with the shell prompt below it;

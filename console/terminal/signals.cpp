@@ -241,6 +241,12 @@ void SetEmergencyRestore(const std::string& bytes, const termios& shell_modes) {
 
 void ClearEmergencyRestore() { restore_armed = 0; }
 
+bool EmergencyRestoreIfArmed() {
+  bool screen_up = restore_armed && restore_length > 0;
+  EmergencyRestore();
+  return screen_up;
+}
+
 void StopProcess() {
   struct sigaction ours {}, standard {};
   standard.sa_handler = SIG_DFL;

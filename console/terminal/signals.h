@@ -34,6 +34,9 @@ PendingSignals TakePendingSignals();
 // normal screen) and the terminal modes it sets back.
 void SetEmergencyRestore(const std::string& bytes, const termios& shell_modes);
 void ClearEmergencyRestore();
+// Restores as a crash would, if the restore is still armed. True when that
+// wrote to the terminal: the program's screen was up and is gone now.
+bool EmergencyRestoreIfArmed();
 
 // Stops the process as the default SIGTSTP does; returns after SIGCONT.
 void StopProcess();

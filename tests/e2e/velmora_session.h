@@ -29,13 +29,16 @@ inline std::set<std::string> Entries(const fs::path& directory) {
   return names;
 }
 
-// The most memory the process has held so far, in kB (VmHWM), or -1.
-inline long PeakMemoryKb(pid_t pid) {
+// A figure of the process's status in kB ("VmHWM", "VmPeak"), or -1.
+inline long StatusKb(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
   return -1;
 }
+
+// The most memory the process has held so far, in kB (VmHWM), or -1.
+inline long PeakMemoryKb(pid_t pid) { return StatusKb(pid, "VmHWM"); }
 
 class VelmoraSession : public ::testing::Test {
  protected:

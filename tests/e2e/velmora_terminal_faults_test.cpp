@@ -1,6 +1,7 @@
 // Faults of the process and its terminal while the real velmora binary runs
 // in a pseudo-terminal: signals it has no use for, crashes, a terminal that
-// stops taking output, and one left non-blocking by the parent.
+// stops taking output, one left non-blocking by the parent, and too little
+// memory.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <thread>
 
 #include "tests/e2e/velmora_faults.h"
@@ -201,6 +203,49 @@ TEST_F(TerminalFaults, ANonBlockingTerminalGetsAllTheOutput) {
   std::this_thread::sleep_for(Milliseconds(3000));
   output.Restart();
   EXPECT_TRUE(terminal->WaitForText("JohnPaul")) << terminal->ScreenText();
+}
+
+// ---- Too little memory -------------------------------------------------
+
+// Address-space limits from well below what a start needs to a little
+// above: each run that gets going either shows the title screen or ends
+// with status 1, the terminal restored and one line naming the failure.
+TEST_F(TerminalFaults, OutOfMemoryRestoresTheTerminalAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
+#endif
+  StartThrough({});
+  ASSERT_TRUE(Shows("Press Any Key to Continue"));
+  const long peak = StatusKb(terminal->pid(), "VmPeak") * 1024;
+  ASSERT_GT(peak, 0);
+  terminal.reset();
+
+  std::map<std::string, int> endings;
+  for (long limit = peak - 1024 * 1024; limit <= peak + 64 * 1024; limit += 16 * 1024) {
+    SCOPED_TRACE("address space " + std::to_string(limit / 1024) + " KiB");
+    StartThrough({"--address-space", std::to_string(limit)});
+    if (terminal->WaitForText("Press Any Key to Continue")) {
+      ++endings["title screen"];
+      continue;
+    }
+    auto status = terminal->WaitExit();
+    ASSERT_TRUE(status.has_value()) << terminal->ScreenText();
+    std::string text = terminal->ScreenText();
+    if (status->exited && status->code == 127) {  // by the dynamic loader
+      ++endings["not loaded"];
+      continue;
+    }
+    EXPECT_TRUE(status->exited && status->code == 1) << Describe(*status) << "\n" << text;
+    ExpectRestored();
+    std::string line;
+    int lines = 0;
+    for (int row = 1; row <= terminal->rows(); ++row)
+      if (std::string row_text = terminal->RowText(row); !row_text.empty()) line = row_text, ++lines;
+    EXPECT_EQ(lines, 1) << text;
+    ++endings[line];
+  }
+  for (const auto& [ending, count] : endings) std::cout << count << " x " << ending << "\n";
+  EXPECT_GT(endings["velmora: Out of memory (7)"], 0);
 }
 
 }  // namespace
