@@ -11,11 +11,16 @@ namespace {
 
 class VelmoraTerminals : public VelmoraSession {
  protected:
-  void StartUnemulated(int rows, int columns) {
+  // In the session's directory; 26 rows, as the session's Start.
+  TerminalOptions Options(int rows = 26, int columns = 80) {
     TerminalOptions options;
     options.directory = directory;
     options.rows = rows;
     options.columns = columns;
+    return options;
+  }
+  void StartUnemulated(int rows, int columns) {
+    TerminalOptions options = Options(rows, columns);
     options.emulate = false;
     terminal.emplace(std::vector<std::string>{VELMORA_BINARY}, options);
   }
@@ -30,9 +35,7 @@ class VelmoraTerminals : public VelmoraSession {
 // page costs fewer bytes than in UTF-8, where each box character takes three.
 TEST_F(VelmoraTerminals, SpeaksCodePage437WhenAskedOrToAPcAnsiTerminal) {
   auto start = [&](std::vector<std::string> command, std::string term, bool cp437 = true) {
-    TerminalOptions options;
-    options.directory = directory;
-    options.rows = 26;
+    TerminalOptions options = Options();
     options.cp437 = cp437;
     options.environment["TERM"] = term;
     terminal.emplace(command, options);
@@ -70,9 +73,7 @@ TEST_F(VelmoraTerminals, SpeaksCodePage437WhenAskedOrToAPcAnsiTerminal) {
 // has no block: the field bars are blanks in the bars' black, so the masks
 // drawn on them stay readable, and the cursor block is a light blank.
 TEST_F(VelmoraTerminals, DrawsFramesFromTheLineDrawingSetAndBarsAsBlanksOutsideUtf8) {
-  TerminalOptions options;
-  options.directory = directory;
-  options.rows = 26;
+  TerminalOptions options = Options();
   options.environment["LANG"] = "C";
   terminal.emplace(std::vector<std::string>{VELMORA_BINARY}, options);
   ASSERT_TRUE(PassTitleScreen());
@@ -95,9 +96,7 @@ TEST_F(VelmoraTerminals, DrawsFramesFromTheLineDrawingSetAndBarsAsBlanksOutsideU
 // block from its line-drawing set, which has the block, read back through
 // tmux into a UTF-8 terminal.
 TEST_F(VelmoraTerminals, DrawsWithTmuxsLineDrawingSetUnderLangC) {
-  TerminalOptions options;
-  options.directory = directory;
-  options.rows = 26;
+  TerminalOptions options = Options();
   options.environment["TMUX_TMPDIR"] = directory.string();
   std::string inner = std::string("env LANG=C ") + VELMORA_BINARY;
   terminal.emplace(std::vector<std::string>{"tmux", "-f", "/dev/null", "new-session", inner}, options);
@@ -193,9 +192,7 @@ TEST_F(VelmoraTerminals, OneEscActsInsideGnuScreen) {
   fs::path sockets = directory / "screen-sockets";
   fs::create_directory(sockets);
   fs::permissions(sockets, fs::perms::owner_all, fs::perm_options::replace);
-  TerminalOptions options;
-  options.directory = directory;
-  options.rows = 26;
+  TerminalOptions options = Options();
   options.environment["SCREENDIR"] = sockets.string();
   terminal.emplace(std::vector<std::string>{"screen", "-c", "/dev/null", "-T", "screen", VELMORA_BINARY}, options);
   ASSERT_TRUE(PassTitleScreen());

@@ -179,5 +179,25 @@ TEST_F(CellWriterTest, LeavesOutTheBottomRightCellWhereWritingItWouldScroll) {
   EXPECT_EQ(writer.Take(), "\x1b[2;1Hy");
 }
 
+// Line-drawing glyphs shift in (SO) and out (SI) only where the set changes,
+// and again after a reset of the attributes, which leaves the set; the
+// terminal shows them as lines, and ordinary cells stay ordinary.
+TEST_F(CellWriterTest, ShiftsIntoTheLineDrawingSetOnlyWhereItChanges) {
+  writer.SetAlternateCharset("\x0e", "\x0f", true);
+  Show("\x1b)0");  // G1 is the line-drawing set
+  writer.Put(2, 0, 0x07, "A");
+  writer.Put(2, 1, 0x07, "l", true);
+  writer.Put(2, 2, 0x07, "q", true);
+  writer.Put(2, 3, 0x07, "q");
+  writer.Put(2, 4, 0x87, "k", true);  // a reset (blink) on the way
+  std::string bytes = writer.Take();
+  EXPECT_EQ(bytes, "\x1b[3;1H" + inks.full[0x07] + "A\x0elq\x0fq" + inks.full[0x87] + "\x0ek");
+  Show(bytes);
+  std::u32string shown;
+  for (int column = 0; column < 5; ++column) shown += char32_t(Read(2, column).chars[0]);
+  EXPECT_EQ(shown, U"A┌─q┐");
+  EXPECT_EQ(writer.Release().substr(0, 1), "\x0f");
+}
+
 }  // namespace
 }  // namespace velmora::terminal
