@@ -61,6 +61,10 @@ class TerminalDevice : public Device {
 #endif
     terminal::SetEmergencyRestore(screen_->emergency_reset(), screen_->shell_modes());
     Write(line_.Probe(Monotonic()));
+    screen_->FollowUpdates([this](std::size_t bytes) -> std::string {
+      const char* request = line_.Sent(bytes, Monotonic());
+      return request != nullptr ? request : "";
+    });
   }
 
   ~TerminalDevice() override {
@@ -193,12 +197,9 @@ class TerminalDevice : public Device {
   }
 
   void SendWaitingPage() {
-    if (!page_waiting_) return;
-    Milliseconds now = Monotonic();
-    if (line_.Busy(now)) return;
+    if (!page_waiting_ || line_.Busy(Monotonic())) return;
     page_waiting_ = false;
-    std::size_t bytes = screen_->Present(waiting_page_, waiting_pointer_, waiting_focus_);
-    if (const char* request = line_.Sent(bytes, now)) Write(request);
+    screen_->Present(waiting_page_, waiting_pointer_, waiting_focus_);
   }
 
   // Waits for input or a signal until `end`, and while a page waits for the

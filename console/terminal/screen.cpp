@@ -270,12 +270,12 @@ std::string TerminalScreen::FinalPageText() const {
   return text;
 }
 
-std::size_t TerminalScreen::Present(const ScreenBlock& cells, std::optional<PointerCell> pointer,
-                                    std::optional<PointerCell> focus) {
+void TerminalScreen::Present(const ScreenBlock& cells, std::optional<PointerCell> pointer,
+                             std::optional<PointerCell> focus) {
   page_ = cells;
   pointer_ = pointer;
   focus_ = focus;
-  return Render();
+  Render();
 }
 
 void TerminalScreen::Repaint() {

@@ -2,6 +2,7 @@
 // The terminal's screen: set up, cleared, restored and given the too-small
 // notice through ncursesw; the page's cells written where they changed since
 // the last presentation (cells.h), in the 25-row or 24-row view.
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,9 +37,11 @@ class TerminalScreen {
   void Close(bool show_final_page);
 
   // focus: the cell where the terminal's cursor is left.
-  // Returns the number of bytes written.
-  std::size_t Present(const ScreenBlock& cells, std::optional<PointerCell> pointer,
-                      std::optional<PointerCell> focus = {});
+  void Present(const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus = {});
+
+  // Called with the size of each update of the cells; what it returns goes
+  // out behind them in the same write (a status request).
+  void FollowUpdates(std::function<std::string(std::size_t bytes)> follow) { follow_ = std::move(follow); }
 
   // Takes the terminal's size again and draws everything anew (after a
   // resize or a resume).
@@ -77,8 +80,8 @@ class TerminalScreen {
   void TakeSize();
   View ChooseView() const;
   bool TopRowBlank() const;
-  std::size_t Render();
-  std::size_t DrawCells();
+  void Render();
+  void DrawCells();
   void PutCell(int row, int column, Cell cell);
   void DrawBorder();
   void DrawNotice();
@@ -96,6 +99,7 @@ class TerminalScreen {
   std::string bell_, emergency_reset_;
   TerminalPalette palette_;
   CellWriter cells_;
+  std::function<std::string(std::size_t)> follow_;
   GlyphTable glyphs_;
 
   ScreenBlock page_{};

@@ -18,6 +18,12 @@ bool IsBlank(Cell cell) {
   return code == 0 || code == ' ' || code == 255;
 }
 
+// A blank shows only its background (and blink, which some terminals show
+// as a bright background).
+bool SameBlank(Cell shown, Cell wanted) {
+  return CellCode(shown) == ' ' && CellCode(wanted) == ' ' && (CellAttribute(shown) & 0xF0) == (CellAttribute(wanted) & 0xF0);
+}
+
 }  // namespace
 
 std::pair<int, int> TerminalScreen::PageCell(int row, int column) const {
@@ -37,7 +43,7 @@ TerminalScreen::View TerminalScreen::ChooseView() const {
   return View::TooSmall;
 }
 
-std::size_t TerminalScreen::Render() {
+void TerminalScreen::Render() {
   View view = ChooseView();
   if (view != view_) {
     // Curses clears the screen; its idea of the screen is stale by now, so
@@ -63,31 +69,39 @@ std::size_t TerminalScreen::Render() {
     cells_.SetTerminal(lines_, columns_, wraps_at_margin_, origin_row_, origin_column_);
     if (view == View::TooSmall) {
       DrawNotice();
-      return 0;
+      return;
     }
     DrawBorder();
   }
-  return view != View::TooSmall ? DrawCells() : 0;
+  if (view != View::TooSmall) DrawCells();
 }
 
-std::size_t TerminalScreen::DrawCells() {
+void TerminalScreen::DrawCells() {
   int first_row = row_offset() + 1;
   for (int row = first_row; row <= kRows; ++row) {
+    bool written = false;  // the cell to the left
     for (int column = 1; column <= kColumns; ++column) {
       int index = (row - 1) * kColumns + column - 1;
       Cell cell = page_[index];
       if (pointer_ && pointer_->row == row && pointer_->column == column)
         cell = MakeCell(CellCode(cell), static_cast<unsigned char>((CellAttribute(cell) & 0x77) ^ 0x77));
-      if (shadow_valid_ && shadow_[index] == cell) continue;
+      // A blank that differs only in its unseen foreground is left as it
+      // is, unless it stands in a run being written, where it costs less
+      // than a cursor move and keeps the text whole.
+      if (shadow_valid_ && (shadow_[index] == cell || (!written && SameBlank(shadow_[index], cell)))) {
+        written = false;
+        continue;
+      }
       shadow_[index] = cell;
       PutCell(row - first_row, column - 1, cell);
+      written = true;
     }
   }
   shadow_valid_ = true;
   if (focus_ && focus_->row >= first_row) cells_.Park(focus_->row - first_row, focus_->column - 1);
   std::string bytes = cells_.Take();
+  if (follow_) bytes += follow_(bytes.size());
   WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
-  return bytes.size();
 }
 
 // Without a block glyph a block is a blank in the block's colour (or in
