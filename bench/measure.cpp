@@ -16,7 +16,17 @@ namespace {
 struct CpuTime {
   double stat_seconds = 0;
   double sched_seconds = -1;
+  long switches = 0;  // voluntary and involuntary context switches
+  long writes = -1;   // syscw of /proc/PID/io
 };
+
+// A "name: value" field of a /proc file, -1 when missing.
+long ProcField(const std::string& path, const std::string& name) {
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);)
+    if (line.starts_with(name + ":")) return std::stol(line.substr(name.size() + 1));
+  return -1;
+}
 
 CpuTime ReadCpuTime(pid_t pid) {
   CpuTime time;
@@ -34,6 +44,10 @@ CpuTime ReadCpuTime(pid_t pid) {
   std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
   double nanoseconds;
   if (sched >> nanoseconds) time.sched_seconds = nanoseconds / 1e9;
+  std::string proc = "/proc/" + std::to_string(pid);
+  time.switches = ProcField(proc + "/status", "voluntary_ctxt_switches") +
+                  ProcField(proc + "/status", "nonvoluntary_ctxt_switches");
+  time.writes = ProcField(proc + "/io", "syscw");
   return time;
 }
 
@@ -88,15 +102,12 @@ IdleCpu MeasureIdleCpu(PtyTerminal& terminal, double seconds) {
   if (before.sched_seconds >= 0)
     idle.sched_percent = 100 * (after.sched_seconds - before.sched_seconds) / idle.seconds;
   idle.bytes = terminal.bytes_written() - bytes_before;
+  idle.wakeups = after.switches - before.switches;
+  if (before.writes >= 0 && after.writes >= 0) idle.writes = after.writes - before.writes;
   return idle;
 }
 
-long PeakRssKilobytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-  return -1;
-}
+long PeakRssKilobytes(pid_t pid) { return ProcField("/proc/" + std::to_string(pid) + "/status", "VmHWM"); }
 
 std::vector<KeySample> MeasureKeys(PtyTerminal& terminal, const std::vector<std::string>& keys,
                                    Milliseconds settle) {

@@ -40,6 +40,8 @@ struct IdleCpu {
   double stat_percent = 0;
   double sched_percent = -1;  // -1: the kernel keeps no schedstat
   std::size_t bytes = 0;      // written meanwhile (a clock, say)
+  long wakeups = 0;           // times the process was switched to (its context switches)
+  long writes = -1;           // write system calls; -1 when the kernel does not tell
 };
 IdleCpu MeasureIdleCpu(PtyTerminal& terminal, double seconds);
 

@@ -20,6 +20,9 @@
 //     --idle-seconds S      length of the waiting measurement (default 5)
 //     --quit KEY            sent at the end (default: SIGTERM)
 //     --dump FILE           writes every byte the program sent to FILE
+//     --frame-only          the first frame only
+//     --line-rate B         the terminal reads at most B bytes a second (a
+//                           serial line: 960 for 9600 baud)
 #include <signal.h>
 
 #include <cstdio>
@@ -46,6 +49,7 @@ struct Options {
   int key_count = 50;
   int settle_ms = 50;
   double idle_seconds = 5;
+  bool frame_only = false;
   std::vector<std::string> command;
 };
 
@@ -93,6 +97,8 @@ Options ParseOptions(int argc, char** argv) {
     else if (arg == "--idle-seconds") options.idle_seconds = std::stod(value("--idle-seconds"));
     else if (arg == "--quit") options.quit = Key(value("--quit"));
     else if (arg == "--dump") options.dump = value("--dump");
+    else if (arg == "--frame-only") options.frame_only = true;
+    else if (arg == "--line-rate") options.terminal.bytes_per_second = std::stoi(value("--line-rate"));
     else Usage("unknown option " + arg);
   }
   if (options.command.empty()) Usage("no command");
@@ -106,8 +112,11 @@ Options ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
   Report report(options.results);
+  std::string line = options.terminal.bytes_per_second > 0
+                         ? ", a line of " + std::to_string(options.terminal.bytes_per_second) + " B/s"
+                         : "";
   report.Title(options.name + " (" + std::to_string(options.terminal.columns) + "x" +
-               std::to_string(options.terminal.rows) + ", TERM=" + options.terminal.environment["TERM"] + ")");
+               std::to_string(options.terminal.rows) + ", TERM=" + options.terminal.environment["TERM"] + line + ")");
 
   Clock::time_point start = Clock::now();
   PtyTerminal terminal(options.command, options.terminal);
@@ -127,6 +136,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   report.Output("frame", "first frame", frame);
+  if (options.frame_only) {
+    dump();
+    return 0;
+  }
 
   terminal.WaitForQuiet(Milliseconds(300), Milliseconds(3000));
   report.Idle("idle", "waiting for a key", MeasureIdleCpu(terminal, options.idle_seconds));

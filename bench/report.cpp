@@ -51,8 +51,13 @@ void Report::Idle(const std::string& name, const std::string& label, const IdleC
   std::printf("  %-*s %.3f%% of a core over %.1f s by the scheduler's count (%.2f%% in clock ticks); "
               "%zu bytes written meanwhile\n",
               kLabelWidth, label.c_str(), idle.sched_percent, idle.seconds, idle.stat_percent, idle.bytes);
+  std::printf("  %-*s %.1f wake-ups, %.1f writes and %.0f bytes a second\n", kLabelWidth, "",
+              double(idle.wakeups) / idle.seconds, double(idle.writes) / idle.seconds,
+              double(idle.bytes) / idle.seconds);
   Record(name + ".cpu_percent", idle.sched_percent >= 0 ? idle.sched_percent : idle.stat_percent);
   Record(name + ".bytes_per_second", double(idle.bytes) / idle.seconds);
+  Record(name + ".wakeups_per_second", double(idle.wakeups) / idle.seconds);
+  if (idle.writes >= 0) Record(name + ".writes_per_second", double(idle.writes) / idle.seconds);
   std::fflush(stdout);
 }
 

@@ -41,9 +41,9 @@ for ((i = 0; i < ${#letters}; i++)); do field_keys+=(--key @backspace); done
   --fixture tests/fixtures/Smith.APP
 echo
 
+fields=()
+for i in $(seq 1 12); do fields+=("Field $i:" "$i" 2 "" "$i" 14 30 200); done
 if command -v dialog >/dev/null; then
-  fields=()
-  for i in $(seq 1 12); do fields+=("Field $i:" "$i" 2 "" "$i" 14 30 200); done
   # 98 keys: 50 typed characters and 48 Backspaces, as velmora gets.
   "$build/bench/ptybench" --name "dialog --form, 12 fields" --results "$results/dialog" \
     --frame-text "Field 12:" "${field_keys[@]}" --keys 98 --quit '\e' -- \
@@ -59,5 +59,40 @@ if [ -x "$demo" ]; then
     "$demo" --fill
   echo
 fi
+
+# The first complete screen, in turns, 15 times each: the median goes to the
+# table beside dialog's. A results file's "name value" lines get a prefix.
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+value() { awk -v name="$2" '$1 == name { print $2 }' "$1"; }
+prefixed() { sed "s/^/$2/" "$1"; }
+if command -v dialog >/dev/null; then
+  for ((run = 1; run <= 15; run++)); do
+    "$build/bench/velmora_bench" --velmora "$build/velmora" --title-only --results "$results/one" >/dev/null
+    value "$results/one" title.ms >>"$results/velmora_titles"
+    "$build/bench/ptybench" --frame-only --results "$results/one" --frame-text "Field 12:" -- \
+      dialog --form "A form to compare with" 0 0 0 "${fields[@]}" >/dev/null
+    value "$results/one" frame.ms >>"$results/dialog_frames"
+  done
+  echo "first complete screen, median of 15 in turns: velmora $(median <"$results/velmora_titles") ms," \
+    "dialog $(median <"$results/dialog_frames") ms"
+  echo "title.median_ms $(median <"$results/velmora_titles")" >>"$results/velmora"
+  echo "frame.median_ms $(median <"$results/dialog_frames")" >>"$results/dialog"
+  echo
+fi
+
+# A slow line: the terminal reads at 960 B/s (9600 baud) and 5600 B/s (a
+# 56k modem).
+for rate in 960 5600; do
+  "$build/bench/velmora_bench" --velmora "$build/velmora" --line-rate "$rate" --results "$results/line"
+  prefixed "$results/line" "line$rate." >>"$results/velmora"
+  echo
+  if command -v dialog >/dev/null; then
+    "$build/bench/ptybench" --name "dialog --form, 12 fields" --line-rate "$rate" --results "$results/line" \
+      --frame-text "Field 12:" --keys 4 --idle-seconds 1 --quit '\e' -- \
+      dialog --form "A form to compare with" 0 0 0 "${fields[@]}"
+    prefixed "$results/line" "line$rate." >>"$results/dialog"
+    echo
+  fi
+done
 
 bench/table.sh "$results/velmora" "$results/dialog"

@@ -2,8 +2,12 @@
 // a saved application, in a scratch directory with a NETWORK.INF of 40
 // lines: what each step costs in bytes, time and CPU.
 //
-//   velmora_bench [--velmora PATH] [--results FILE] [--dump FILE] [--fixture FILE]
+//   velmora_bench [--velmora PATH] [--results FILE] [--dump FILE] [--fixture FILE] [--line-rate B]
 //     --fixture FILE   the .APP the key script must give (tests/fixtures/Smith.APP)
+//     --title-only     the first title screen only
+//     --line-rate B    on a line that brings B bytes a second (960: 9600 baud):
+//                      the first screen, a page change and Esc on the quit
+//                      screen to "Bye!" only
 #include <stdlib.h>
 
 #include <cstdio>
@@ -34,6 +38,8 @@ constexpr int kFormRounds = 10;
 struct Options {
   std::string velmora = VELMORA_BINARY;
   std::string results, dump, fixture;
+  int line_rate = 0;
+  bool title_only = false;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -45,8 +51,11 @@ Options ParseOptions(int argc, char** argv) {
     else if (i + 1 < argc && arg == "--results") options.results = argv[++i];
     else if (i + 1 < argc && arg == "--dump") options.dump = argv[++i];
     else if (i + 1 < argc && arg == "--fixture") options.fixture = argv[++i];
+    else if (i + 1 < argc && arg == "--line-rate") options.line_rate = std::stoi(argv[++i]);
+    else if (arg == "--title-only") options.title_only = true;
     else {
-      std::fprintf(stderr, "usage: velmora_bench [--velmora PATH] [--results FILE] [--dump FILE] [--fixture FILE]\n");
+      std::fprintf(stderr, "usage: velmora_bench [--velmora PATH] [--results FILE] [--dump FILE] [--fixture FILE] "
+                           "[--title-only] [--line-rate B]\n");
       std::exit(2);
     }
   }
@@ -92,7 +101,9 @@ class Scenario {
       : options_(options), directory_(directory), report_(report) {}
 
   int Run() {
+    if (options_.line_rate > 0) return OnALine();
     if (!Title()) return Failed("the title screen");
+    if (options_.title_only) return 0;
     if (!ToMenu()) return Failed("the main menu");
     Menu();
     if (!FormRounds()) return Failed("the form");
@@ -118,6 +129,7 @@ class Scenario {
   bool Title() {
     velmora::e2e::TerminalOptions terminal;
     terminal.directory = directory_.path().string();
+    terminal.bytes_per_second = options_.line_rate;
     Clock::time_point start = Clock::now();
     terminal_.emplace(std::vector<std::string>{options_.velmora}, terminal);
     Burst frame = AwaitBurst(
@@ -125,6 +137,7 @@ class Scenario {
         kFrameQuiet, kLimit);
     report_.Output("title", "first title frame", frame);
     if (!frame.done) return false;
+    if (options_.line_rate > 0 || options_.title_only) return true;
     report_.Idle("idle_title", "waiting at the title", MeasureIdleCpu(*terminal_, kIdleSeconds));
     return true;
   }
@@ -214,6 +227,33 @@ class Scenario {
     return true;
   }
 
+  // On a slow line, where output comes in as the line brings it: what a
+  // screen costs until it is all there, and how soon Esc on the quit screen
+  // shows "Bye!" with the sweep under way.
+  int OnALine() {
+    constexpr Milliseconds kLineLimit{120000};
+    if (!Title()) return Failed("the title screen");
+    auto page_shown = [&] { return Shows("Welcome to the Velmora benchmark network") && Shows("Information line 15"); };
+    Burst page = Key(" ", page_shown, Milliseconds(0));
+    report_.Output("page", "title to the first page of NETWORK.INF", page);
+    if (!page.done) return Failed("the first page");
+    for (const char* text : {"Information line 30", "Information line 40"})
+      if (!Key(" ", [&] { return Shows(text); }, Milliseconds(0)).done) return Failed(text);
+    if (!Key(" ", [&] { return MenuShown() && Shows("CAUTION"); }, Milliseconds(0)).done) return Failed("the menu");
+    SendKey(*terminal_, "@down");
+    SendKey(*terminal_, "@down");
+    if (!Key("\r", [&] { return Shows("Press ESC to exit"); }, Milliseconds(0)).done) return Failed("the quit screen");
+    report_.Idle("sweep", "the quit screen's sweep on the line", MeasureIdleCpu(*terminal_, 3));
+    Burst bye = KeyBurst(*terminal_, "\x1b", [&] { return Shows("Bye!"); }, Milliseconds(0), kLineLimit);
+    report_.Output("bye", "Esc on the quit screen to Bye!", bye);
+    if (!bye.done) return Failed("Bye!");
+    auto status = terminal_->WaitExit(kLineLimit);
+    terminal_->WaitForQuiet(Milliseconds(500), kLineLimit);  // the restore, still on its way
+    if (status) report_.Note("ended: " + Describe(*status) + "; terminal left with " + Describe(terminal_->Modes()));
+    Dump();
+    return 0;
+  }
+
   void End() {
     report_.Value("rss_kb", "peak RSS (kB)", double(PeakRssKilobytes(terminal_->pid())), "kB");
     Key("\x1b", [&] { return Shows("Bye!"); });
@@ -245,7 +285,8 @@ class Scenario {
 int main(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
   Report report(options.results);
-  report.Title("velmora (80x25, TERM=xterm-256color, LANG=C.UTF-8, NETWORK.INF of 40 lines)");
+  std::string line = options.line_rate > 0 ? ", a line of " + std::to_string(options.line_rate) + " B/s" : "";
+  report.Title("velmora (80x25, TERM=xterm-256color, LANG=C.UTF-8, NETWORK.INF of 40 lines" + line + ")");
   ScratchDirectory directory;
   return Scenario(options, directory, report).Run();
 }

@@ -15,7 +15,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -205,6 +207,8 @@ struct VTermCallbacks {
 
 PtyTerminal::PtyTerminal(std::vector<std::string> command, TerminalOptions options)
     : rows_(options.rows), columns_(options.columns), emulate_(options.emulate), cp437_(options.cp437) {
+  line_rate_ = options.bytes_per_second;
+  line_checked_ = Clock::now();
   if (command.empty()) throw std::invalid_argument("PtyTerminal: empty command");
   std::string program = FindProgram(command[0]);
   std::vector<std::string> environment = BuildEnvironment(options.environment);
@@ -309,18 +313,42 @@ void PtyTerminal::SendMouse(int button, int row, int column, bool pressed) {
        (pressed ? "M" : "m"));
 }
 
+// On a slow line: waits, within the timeout, until a hundredth of a second's
+// worth of bytes may come, and returns how many (at least 1), or 0. An idle
+// line banks no more than two such pieces.
+std::size_t PtyTerminal::LineAllowance(Milliseconds& timeout) {
+  double piece = std::max(1.0, line_rate_ / 100.0);
+  auto refill = [&] {
+    Clock::time_point now = Clock::now();
+    line_credit_ = std::min(2 * piece, line_credit_ + line_rate_ * std::chrono::duration<double>(now - line_checked_).count());
+    line_checked_ = now;
+  };
+  refill();
+  if (line_credit_ < piece) {
+    auto needed = std::chrono::duration<double>((piece - line_credit_) / line_rate_);
+    auto wait = std::min<Clock::duration>(std::chrono::duration_cast<Clock::duration>(needed), timeout);
+    std::this_thread::sleep_for(wait);
+    timeout -= std::chrono::duration_cast<Milliseconds>(wait);
+    refill();
+  }
+  return line_credit_ >= 1 ? std::size_t(line_credit_) : 0;
+}
+
 std::size_t PtyTerminal::Pump(Milliseconds timeout) {
   if (output_closed_) return 0;
+  std::size_t allowed = std::numeric_limits<std::size_t>::max();
+  if (line_rate_ > 0 && (allowed = LineAllowance(timeout)) == 0) return 0;
   pollfd fd{master_, POLLIN, 0};
   int ready = poll(&fd, 1, static_cast<int>(std::max<long>(timeout.count(), 0)));
   if (ready <= 0) return 0;
   std::size_t total = 0;
   char buffer[65536];
-  while (true) {
-    ssize_t n = read(master_, buffer, sizeof buffer);
+  while (total < allowed) {
+    ssize_t n = read(master_, buffer, std::min(sizeof buffer, allowed - total));
     if (n > 0) {
       Feed(buffer, static_cast<std::size_t>(n));
       total += static_cast<std::size_t>(n);
+      if (line_rate_ > 0) line_credit_ -= double(n);
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {

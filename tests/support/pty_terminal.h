@@ -37,6 +37,9 @@ struct TerminalOptions {
   // The terminal takes code page 437, one byte per glyph (as the PC-ANSI
   // terminals of the BBS world do), instead of UTF-8.
   bool cp437 = false;
+  // Above 0: the terminal reads the program's output no faster than this
+  // many bytes a second, as a serial line brings it (9600 baud: 960).
+  int bytes_per_second = 0;
 };
 
 struct Colour {
@@ -124,8 +127,12 @@ class PtyTerminal {
   void Feed(const char* bytes, std::size_t length);
   void WriteAll(std::string_view bytes);
   void Reap(bool block);
+  std::size_t LineAllowance(Milliseconds& timeout);
 
   int master_ = -1;
+  int line_rate_ = 0;
+  double line_credit_ = 0;  // bytes the line may bring now
+  std::chrono::steady_clock::time_point line_checked_;
   pid_t pid_ = -1;
   int rows_, columns_;
   VTerm* vterm_ = nullptr;
