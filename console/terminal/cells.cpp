@@ -46,11 +46,11 @@ std::string CellWriter::Release() {
   return Take();
 }
 
-void CellWriter::Put(int row, int column, unsigned char attribute, const std::string& glyph, bool alternate) {
+void CellWriter::Put(int row, int column, int ink, const std::string& glyph, bool alternate) {
   if (row < 0 || row >= codes_.rows || column < 0 || column >= codes_.columns) return;
   if (wraps_at_margin_ && origin_row_ + row == lines_ - 1 && origin_column_ + column == columns_ - 1) return;
   MoveTo(row, column);
-  SetInk(attribute);
+  SetInk(ink);
   SetCharset(alternate);
   out_ += glyph;
   column_ = column + 1;
@@ -94,19 +94,19 @@ void CellWriter::MoveTo(int row, int column) {
   column_ = column;
 }
 
-void CellWriter::SetInk(unsigned char attribute) {
-  if (ink_known_ && attribute == ink_) return;
+void CellWriter::SetInk(int ink) {
+  if (ink_known_ && ink == ink_) return;
   const CellInks& inks = *inks_;
-  if (!ink_known_ || inks.flags[attribute] != inks.flags[ink_]) {
-    out_ += inks.full[attribute];
+  if (!ink_known_ || inks.flags[ink] != inks.flags[ink_]) {
+    out_ += inks.full[ink];
     if (!enter_alternate_.empty()) shift_ = reset_exits_alternate_ ? Shift::Normal : Shift::Unknown;
   } else {
-    if (inks.foreground[attribute] != inks.foreground[ink_]) out_ += inks.foreground[attribute];
-    if (inks.background[attribute] != inks.background[ink_]) out_ += inks.background[attribute];
+    if (inks.foreground[ink] != inks.foreground[ink_]) out_ += inks.foreground[ink];
+    if (inks.background[ink] != inks.background[ink_]) out_ += inks.background[ink];
   }
   ink_known_ = true;
   coloured_ = true;
-  ink_ = attribute;
+  ink_ = ink;
 }
 
 // A terminal without smacs takes its line-drawing bytes as they are.

@@ -15,12 +15,25 @@
 
 namespace velmora::terminal {
 
-// How each PC attribute looks, as terminal sequences.
+// Inks 0-255 are the PC attributes. Above them, for a terminal without a
+// block glyph, a full block of each colour but black, with and without
+// blink, drawn as a blank: the colour's own look in reverse video, which
+// shows the colour itself, bright ones too. A black block is a blank.
+constexpr int kAttributeInks = 256;
+constexpr int kInkCount = kAttributeInks + 2 * 15;
+
+// The ink of a full block in the attribute's foreground, its blink kept.
+constexpr int BlockInk(unsigned char attribute) {
+  int colour = attribute & 15, blink = attribute & 0x80;
+  return colour == 0 ? blink : kAttributeInks + (blink ? 15 : 0) + colour - 1;
+}
+
+// How each ink looks, as terminal sequences.
 struct CellInks {
-  std::string full[256];        // from a reset (sgr0): the whole look
-  std::string foreground[256];  // one colour alone; empty without colours
-  std::string background[256];
-  unsigned long flags[256] = {};  // bold, blink, reverse, default colours: a change needs `full`
+  std::string full[kInkCount];        // from a reset (sgr0): the whole look
+  std::string foreground[kInkCount];  // one colour alone; empty without colours
+  std::string background[kInkCount];
+  unsigned long flags[kInkCount] = {};  // bold, blink, reverse, default colours: a change needs `full`
 };
 
 // Cursor moves on the terminal's page area, 0-based; an empty string is a
@@ -51,9 +64,9 @@ class CellWriter {
   // and whether a reset of the attributes (sgr0) leaves it too.
   void SetAlternateCharset(std::string enter, std::string exit, bool reset_exits);
 
-  // The cell at row and column of the page area (0-based); alternate: the
-  // glyph is from the line-drawing set.
-  void Put(int row, int column, unsigned char attribute, const std::string& glyph, bool alternate = false);
+  // The cell at row and column of the page area (0-based) in an ink (a PC
+  // attribute or a BlockInk); alternate: the glyph is from the line-drawing set.
+  void Put(int row, int column, int ink, const std::string& glyph, bool alternate = false);
 
   // Leaves the cursor at the cell, moving it only when it is elsewhere.
   void Park(int row, int column);
@@ -64,7 +77,7 @@ class CellWriter {
 
  private:
   void MoveTo(int row, int column);
-  void SetInk(unsigned char attribute);
+  void SetInk(int ink);
   void SetCharset(bool alternate);
   using Made = std::optional<std::string>;
   const std::string& Make(Made& made, const std::function<std::string()>& make);
@@ -79,7 +92,7 @@ class CellWriter {
   bool cursor_known_ = false, ink_known_ = false;
   bool coloured_ = false;  // the terminal may show our colours: Release resets them
   int row_ = 0, column_ = 0;
-  unsigned char ink_ = 0;
+  int ink_ = 0;
   std::string enter_alternate_, exit_alternate_;
   bool reset_exits_alternate_ = true;
   enum class Shift { Normal, Alternate, Unknown } shift_ = Shift::Unknown;

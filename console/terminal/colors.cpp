@@ -60,6 +60,14 @@ void TerminalPalette::Setup() {
     inks_.full[attribute] = sgr;
     inks_.flags[attribute] = flags;
   }
+  for (int colour = 1; colour < 16; ++colour)
+    for (int blink : {0, 0x80}) {
+      int attribute = blink | colour, block = BlockInk(static_cast<unsigned char>(attribute));
+      inks_.full[block] = inks_.full[attribute] + reverse;
+      inks_.foreground[block] = inks_.foreground[attribute];
+      inks_.background[block] = inks_.background[attribute];
+      inks_.flags[block] = inks_.flags[attribute] | A_REVERSE;
+    }
 }
 
 }  // namespace velmora::terminal

@@ -104,14 +104,13 @@ void TerminalScreen::DrawCells() {
   WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
-// Without a block glyph a block is a blank in the block's colour (or in
-// reverse video where there are no colours), so that a bar does not turn
-// into a row of #, which would hide the masks drawn on it.
+// Without a block glyph a block is a blank showing the block's colour (in
+// reverse video), so that a bar does not turn into a row of #, which would
+// hide the masks drawn on it.
 void TerminalScreen::PutCell(int row, int column, Cell cell) {
   unsigned char code = CellCode(cell), attribute = CellAttribute(cell);
   if (code == kFullBlock && !glyphs_.has_block()) {
-    int colour = attribute & 15;
-    cells_.Put(row, column, static_cast<unsigned char>((attribute & 0x80) | (colour & 7) << 4 | colour), " ");
+    cells_.Put(row, column, BlockInk(attribute), " ");
     return;
   }
   const Glyph& glyph = glyphs_[code];

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <tuple>
+
 #include "tests/e2e/velmora_session.h"
 
 namespace velmora::e2e {
@@ -70,26 +72,43 @@ TEST_F(VelmoraTerminals, SpeaksCodePage437WhenAskedOrToAPcAnsiTerminal) {
 }
 
 // Outside UTF-8 the frames come from the terminal's line-drawing set. xterm's
-// has no block: the field bars are blanks in the bars' black, so the masks
-// drawn on them stay readable, and the cursor block is a light blank.
+// has no block: a block is a blank in its own colour, so the field bars are
+// blanks in the bars' black, which keeps the masks drawn on them readable,
+// and the cursor block is bright white, in 256, 16 and 8 colours (bold makes
+// it bright there). Without colours the cursor block is reverse video.
 TEST_F(VelmoraTerminals, DrawsFramesFromTheLineDrawingSetAndBarsAsBlanksOutsideUtf8) {
-  TerminalOptions options = Options();
-  options.environment["LANG"] = "C";
-  terminal.emplace(std::vector<std::string>{VELMORA_BINARY}, options);
-  ASSERT_TRUE(PassTitleScreen());
-  terminal->Send("\r");
-  ASSERT_TRUE(Shows("First Name"));
-  EXPECT_TRUE(terminal->RowText(3).starts_with("    ┌───")) << terminal->ScreenText();
-  EXPECT_EQ(terminal->RowText(15), "    │ │                            Birth Date │ ##/##/##                   │");
-  auto brightness = [](const Colour& colour) { return colour.red + colour.green + colour.blue; };
-  for (int column : {57, 60, 73}) {
-    ScreenCell bar = terminal->Cell(15, column);
-    EXPECT_EQ(bar.character, U' ') << column;
-    EXPECT_EQ(brightness(bar.background), 0) << column;
+  using Rgb = std::tuple<int, int, int>;
+  auto shown = [](const ScreenCell& cell) {
+    Colour colour = ShownBackground(cell);
+    return Rgb{colour.red, colour.green, colour.blue};
+  };
+  for (const char* term : {"xterm-256color", "xterm-16color", "xterm", "vt100"}) {
+    SCOPED_TRACE(term);
+    bool coloured = term != std::string("vt100");
+    TerminalOptions options = Options();
+    options.environment["LANG"] = "C";
+    options.environment["TERM"] = term;
+    terminal.emplace(std::vector<std::string>{VELMORA_BINARY}, options);
+    ASSERT_TRUE(PassTitleScreen());
+    terminal->Send("\r");
+    ASSERT_TRUE(Shows("First Name"));
+    EXPECT_TRUE(terminal->RowText(3).starts_with("    ┌───")) << terminal->ScreenText();
+    EXPECT_EQ(terminal->RowText(15), "    │ │                            Birth Date │ ##/##/##                   │");
+    for (int column : {57, 60, 73}) {
+      ScreenCell bar = terminal->Cell(15, column);
+      EXPECT_EQ(bar.character, U' ') << column;
+      if (coloured)
+        EXPECT_EQ(shown(bar), (Rgb{0, 0, 0})) << column;
+      else
+        EXPECT_FALSE(bar.reverse) << column;
+    }
+    ScreenCell cursor_block = terminal->Cell(10, 49);
+    EXPECT_EQ(cursor_block.character, U' ');
+    if (coloured)
+      EXPECT_EQ(shown(cursor_block), (Rgb{255, 255, 255}));
+    else
+      EXPECT_TRUE(cursor_block.reverse && cursor_block.bold);
   }
-  ScreenCell cursor_block = terminal->Cell(10, 49);
-  EXPECT_EQ(cursor_block.character, U' ');
-  EXPECT_GT(brightness(cursor_block.background), 400);
 }
 
 // In tmux (which says TERM=screen) with LANG=C: frames, bars and the cursor

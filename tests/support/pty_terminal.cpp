@@ -186,6 +186,16 @@ std::string Cp437AsUtf8(std::string_view bytes) {
 
 }  // namespace
 
+Colour ShownBackground(const ScreenCell& cell) {
+  if (!cell.reverse) return cell.background;
+  Colour shown = cell.foreground;
+  if (cell.bold && shown.index >= 0 && shown.index < 8) {
+    shown.index += 8;
+    XtermRgb(shown.index, shown);
+  }
+  return shown;
+}
+
 // libvterm calls back into the terminal through these.
 struct VTermCallbacks {
   // Bytes the terminal itself sends: encoded keys and answers to queries.

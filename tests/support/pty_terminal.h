@@ -54,6 +54,10 @@ struct ScreenCell {
   bool bold = false, blink = false, reverse = false;
 };
 
+// The colour a cell shows around its character, as xterm shows it: reverse
+// video swaps the colours, and bold brightens the eight base foregrounds.
+Colour ShownBackground(const ScreenCell& cell);
+
 struct ExitStatus {
   bool exited = false;  // ended by itself, with code
   int code = -1;

@@ -28,6 +28,15 @@ CellInks TestInks() {
     inks.flags[a] = a & 0x80;
     inks.full[a] = std::string("\x1b(B\x1b[m") + (a & 0x80 ? "\x1b[5m" : "") + inks.foreground[a] + inks.background[a];
   }
+  // Blocks as blanks: the foreground's look in reverse video.
+  for (int a = 0; a < 256; ++a) {
+    int block = BlockInk(static_cast<unsigned char>(a)), plain = a & 0x8F;
+    if (block < kAttributeInks) continue;
+    inks.full[block] = inks.full[plain] + "\x1b[7m";
+    inks.foreground[block] = inks.foreground[plain];
+    inks.background[block] = inks.background[plain];
+    inks.flags[block] = inks.flags[plain] | 0x100;
+  }
   return inks;
 }
 
@@ -162,6 +171,41 @@ TEST_F(CellWriterTest, MovesAndColoursCostOnlyWhatChanged) {
     writer.Take();
     writer.Put(c.row, c.column, c.attribute, "y");
     EXPECT_EQ(writer.Take(), c.expected) << c.name;
+  }
+}
+
+// A block without a glyph is a blank in its colour's look with reverse video:
+// between such blocks only a changed colour is sent, into and out of reverse
+// video (or blink) the whole look. A black block is a blank in black.
+TEST_F(CellWriterTest, BlocksAsBlanksShowTheirOwnColourInFewBytes) {
+  const struct {
+    unsigned char attribute;  // the block's
+    std::string expected;
+  } blocks[] = {
+      {0x7F, inks.full[BlockInk(0x0F)]},  // from "x" in light grey
+      {0x0F, ""},
+      {0x09, inks.foreground[0x09]},
+      {0x89, inks.full[BlockInk(0x89)]},
+      {0x70, inks.full[0x00]},
+  };
+  writer.Put(5, 10, 0x07, "x");
+  Show(writer.Take());
+  for (int k = 0; k < int(std::size(blocks)); ++k) {
+    writer.Put(5, 11 + k, BlockInk(blocks[k].attribute), " ");
+    std::string bytes = writer.Take();
+    EXPECT_EQ(bytes, blocks[k].expected + " ") << k;
+    Show(bytes);
+  }
+  for (int k = 0; k < int(std::size(blocks)); ++k) {
+    unsigned char attribute = blocks[k].attribute;
+    VTermScreenCell shown = Read(5, 11 + k);
+    bool black = (attribute & 15) == 0;
+    EXPECT_EQ(bool(shown.attrs.reverse), !black) << k;
+    EXPECT_EQ(bool(shown.attrs.blink), bool(attribute & 0x80)) << k;
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg) && VTERM_COLOR_IS_INDEXED(&shown.bg));
+    // What reverse video shows as the cell's background.
+    EXPECT_EQ(black ? shown.bg.indexed.idx : shown.fg.indexed.idx,
+              black ? BackgroundIndex(0) : ForegroundIndex(attribute)) << k;
   }
 }
 
