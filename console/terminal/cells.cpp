@@ -4,6 +4,18 @@
 
 namespace velmora::terminal {
 
+namespace {
+
+// A move made the first time it is needed. A template, not a std::function,
+// so that a move already made costs no allocation.
+template <typename Make>
+const std::string& Cached(std::optional<std::string>& made, Make make) {
+  if (!made) made = make();
+  return *made;
+}
+
+}  // namespace
+
 void CellWriter::Setup(const CellInks& inks, CursorCodes codes) {
   inks_ = &inks;
   codes_ = std::move(codes);
@@ -64,14 +76,9 @@ void CellWriter::Park(int row, int column) {
   MoveTo(row, column);
 }
 
-const std::string& CellWriter::Make(Made& made, const std::function<std::string()>& make) {
-  if (!made) made = make();
-  return *made;
-}
-
 void CellWriter::MoveTo(int row, int column) {
   if (cursor_known_ && row == row_ && column == column_) return;
-  const std::string* best = &Make(positions_[std::size_t(row * codes_.columns + column)],
+  const std::string* best = &Cached(positions_[std::size_t(row * codes_.columns + column)],
                                   [&] { return codes_.position(row, column); });
   std::string lefts;
   if (cursor_known_ && row == row_) {
@@ -80,9 +87,9 @@ void CellWriter::MoveTo(int row, int column) {
       if (!move.empty() && move.size() < best->size()) best = &move;
     };
     if (step > 0 && step < codes_.columns)
-      consider(Make(forwards_[std::size_t(step)], [&] { return codes_.forward(step); }));
+      consider(Cached(forwards_[std::size_t(step)], [&] { return codes_.forward(step); }));
     if (step < 0 && -step < codes_.columns)
-      consider(Make(backwards_[std::size_t(-step)], [&] { return codes_.backward(-step); }));
+      consider(Cached(backwards_[std::size_t(-step)], [&] { return codes_.backward(-step); }));
     if (step < 0 && step >= -2 && !codes_.left.empty()) {
       for (int k = 0; k < -step; ++k) lefts += codes_.left;
       consider(lefts);

@@ -80,7 +80,6 @@ class CellWriter {
   void SetInk(int ink);
   void SetCharset(bool alternate);
   using Made = std::optional<std::string>;
-  const std::string& Make(Made& made, const std::function<std::string()>& make);
 
   std::vector<Made> positions_, forwards_, backwards_;
   const CellInks* inks_ = nullptr;
