@@ -12,7 +12,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "console/cp437.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/curses.h"
 #include "console/terminal/signals.h"
@@ -80,8 +79,9 @@ bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
   std::setlocale(LC_CTYPE, "");
   if (!CheckTerminal(error)) return false;
   const char* codeset = nl_langinfo(CODESET);
-  utf8_locale_ = ChooseCharset("", codeset != nullptr ? codeset : "") == Charset::Utf8;
-  charset_ = charset ? *charset : ChooseCharset(std::getenv("TERM"), codeset != nullptr ? codeset : "");
+  if (codeset == nullptr) codeset = "";
+  bool utf8_locale = ChooseCharset("", codeset) == Charset::Utf8;
+  charset_ = charset ? *charset : ChooseCharset(std::getenv("TERM"), codeset);
 
   use_env(FALSE);  // the terminfo size, not the window's: see TakeSize
   errno = 0;
@@ -109,8 +109,8 @@ bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
   def_prog_mode();
   // A glyph a UTF-8 locale shows double-width (CJK locales) gets its ASCII
   // stand-in; without such a locale the terminal's width is taken on trust.
-  bool (*single_width)(char32_t) = utf8_locale_ ? +[](char32_t c) { return wcwidth(wchar_t(c)) == 1; }
-                                                 : +[](char32_t) { return true; };
+  bool (*single_width)(char32_t) = utf8_locale ? +[](char32_t c) { return wcwidth(wchar_t(c)) == 1; }
+                                                : +[](char32_t) { return true; };
   glyphs_ = GlyphTable(charset_, Capability("acsc"), single_width);
   cells_.Setup(palette_.inks(), ReadCursorCodes());
   std::string exit_alternate = Capability("rmacs");

@@ -55,7 +55,6 @@ class TerminalScreen {
   // The page cell under a terminal cell (1-based both), clamped to the page.
   std::pair<int, int> PageCell(int row, int column) const;
 
-  Charset charset() const { return charset_; }
   // What the terminal's input bytes above 127 stand for.
   HighBytes input_bytes() const {
     return charset_ == Charset::Cp437 ? HighBytes::Cp437 : charset_ == Charset::Utf8 ? HighBytes::Utf8 : HighBytes::Latin1;
@@ -90,7 +89,6 @@ class TerminalScreen {
 
   ::screen* screen_ = nullptr;
   termios shell_modes_{};
-  bool utf8_locale_ = false;
   Charset charset_ = Charset::Utf8;
   bool mouse_capable_ = false;
   bool alternate_screen_ = false;
