@@ -2,7 +2,7 @@
 // a saved application, in a scratch directory with a NETWORK.INF of 40
 // lines: what each step costs in bytes, time and CPU.
 //
-//   velmora_bench [--velmora PATH] [--results FILE] [--dump FILE] [--fixture FILE] [--line-rate B]
+//   velmora_bench [--velmora PATH] [--results FILE] [--dump FILE] [--fixture FILE] [--title-only] [--line-rate B]
 //     --fixture FILE   the .APP the key script must give (tests/fixtures/Smith.APP)
 //     --title-only     the first title screen only
 //     --line-rate B    on a line that brings B bytes a second (960: 9600 baud):

@@ -1,7 +1,8 @@
 #pragma once
-// The 256 PC attributes as terminal colour pairs and attributes, for the
-// colours the terminal has: 256 (the xterm entries nearest the VGA colours),
-// 16 (the ANSI colours), 8 (bright foregrounds through bold) or none.
+// The 256 PC attributes, and the blocks drawn as blanks (cells.h), as
+// terminal colour pairs and attributes, for the colours the terminal has: 256
+// (the xterm entries nearest the VGA colours), 16 (the ANSI colours), 8
+// (bright foregrounds through bold) or none.
 #include <string>
 
 #include "console/terminal/cells.h"
