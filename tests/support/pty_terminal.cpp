@@ -77,24 +77,6 @@ std::vector<char*> PointerArray(std::vector<std::string>& strings) {
   return pointers;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | c >> 6);
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | c >> 12);
-    out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | c >> 18);
-    out += char(0x80 | (c >> 12 & 0x3F));
-    out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 // xterm's 256-colour palette (libvterm's own ramp differs from xterm's).
 void XtermRgb(int index, Colour& colour) {
   if (index < 16) {
@@ -177,7 +159,7 @@ std::string Cp437AsUtf8(std::string_view bytes) {
     bool control = code == 0 || code == 7 || code == 8 || code == 9 || code == 10 || code == 12 || code == 13 ||
                    code == 27;
     if ((code < 32 && !control) || code >= 127)
-      AppendUtf8(out, Cp437ToUnicode(code));
+      out += Utf8Encode(Cp437ToUnicode(code));
     else
       out += c;
   }
@@ -431,7 +413,7 @@ std::string PtyTerminal::RowText(int row) const {
     if (cell.chars[0] == 0) text += ' ';
     // A base character and its combining marks; libvterm stops copying at the first 0.
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
-      AppendUtf8(text, char32_t(cell.chars[i]));
+      text += Utf8Encode(char32_t(cell.chars[i]));
   }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
