@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "bench/bench_keys.h"
+#include "tests/support/process_figure.h"
 
 namespace velmora::bench {
 
@@ -19,14 +20,6 @@ struct CpuTime {
   long switches = 0;  // voluntary and involuntary context switches
   long writes = -1;   // syscw of /proc/PID/io
 };
-
-// A "name: value" field of a /proc file, -1 when missing.
-long ProcField(const std::string& path, const std::string& name) {
-  std::ifstream file(path);
-  for (std::string line; std::getline(file, line);)
-    if (line.starts_with(name + ":")) return std::stol(line.substr(name.size() + 1));
-  return -1;
-}
 
 CpuTime ReadCpuTime(pid_t pid) {
   CpuTime time;
@@ -44,10 +37,9 @@ CpuTime ReadCpuTime(pid_t pid) {
   std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
   double nanoseconds;
   if (sched >> nanoseconds) time.sched_seconds = nanoseconds / 1e9;
-  std::string proc = "/proc/" + std::to_string(pid);
-  time.switches = ProcField(proc + "/status", "voluntary_ctxt_switches") +
-                  ProcField(proc + "/status", "nonvoluntary_ctxt_switches");
-  time.writes = ProcField(proc + "/io", "syscw");
+  time.switches = e2e::ProcessFigure(pid, "status", "voluntary_ctxt_switches") +
+                  e2e::ProcessFigure(pid, "status", "nonvoluntary_ctxt_switches");
+  time.writes = e2e::ProcessFigure(pid, "io", "syscw");
   return time;
 }
 
@@ -107,7 +99,7 @@ IdleCpu MeasureIdleCpu(PtyTerminal& terminal, double seconds) {
   return idle;
 }
 
-long PeakRssKilobytes(pid_t pid) { return ProcField("/proc/" + std::to_string(pid) + "/status", "VmHWM"); }
+long PeakRssKilobytes(pid_t pid) { return e2e::ProcessFigure(pid, "status", "VmHWM"); }
 
 std::vector<KeySample> MeasureKeys(PtyTerminal& terminal, const std::vector<std::string>& keys,
                                    Milliseconds settle) {

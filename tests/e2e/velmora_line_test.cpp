@@ -4,7 +4,6 @@
 #include <vterm.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "tests/e2e/velmora_session.h"
@@ -13,15 +12,7 @@ namespace velmora::e2e {
 namespace {
 
 // All the program has written so far, by the kernel's count.
-long BytesWrittenBy(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  for (std::string name; io >> name;) {
-    long value = 0;
-    io >> value;
-    if (name == "wchar:") return value;
-  }
-  return -1;
-}
+long BytesWrittenBy(pid_t pid) { return ProcessFigure(pid, "io", "wchar"); }
 
 class VelmoraLine : public VelmoraSession {};
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/process_figure.h"
 #include "tests/support/pty_terminal.h"
 
 namespace velmora::e2e {
@@ -29,16 +30,8 @@ inline std::set<std::string> Entries(const fs::path& directory) {
   return names;
 }
 
-// A figure of the process's status in kB ("VmHWM", "VmPeak"), or -1.
-inline long StatusKb(pid_t pid, const std::string& field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
-  return -1;
-}
-
 // The most memory the process has held so far, in kB (VmHWM), or -1.
-inline long PeakMemoryKb(pid_t pid) { return StatusKb(pid, "VmHWM"); }
+inline long PeakMemoryKb(pid_t pid) { return ProcessFigure(pid, "status", "VmHWM"); }
 
 class VelmoraSession : public ::testing::Test {
  protected:

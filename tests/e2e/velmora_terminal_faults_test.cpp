@@ -216,7 +216,7 @@ TEST_F(TerminalFaults, OutOfMemoryRestoresTheTerminalAndSaysSo) {
 #endif
   StartThrough({});
   ASSERT_TRUE(Shows("Press Any Key to Continue"));
-  const long peak = StatusKb(terminal->pid(), "VmPeak") * 1024;
+  const long peak = ProcessFigure(terminal->pid(), "status", "VmPeak") * 1024;
   ASSERT_GT(peak, 0);
   terminal.reset();
 
