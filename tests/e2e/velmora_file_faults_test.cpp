@@ -20,13 +20,7 @@ class VelmoraFileFaults : public VelmoraSession {
   // Wide enough for the failure's line not to wrap.
   static constexpr int kRows = 26, kColumns = 120;
 
-  TerminalOptions Options() const {
-    TerminalOptions options;
-    options.directory = directory;
-    options.rows = kRows;
-    options.columns = kColumns;
-    return options;
-  }
+  TerminalOptions Options() const { return VelmoraSession::Options(kRows, kColumns); }
 
   // The program started by a shell that first runs `setup`.
   void StartAfter(const std::string& setup) {

@@ -52,15 +52,19 @@ class VelmoraSession : public ::testing::Test {
     for (int k = 2; k <= 20; ++k) info << "Information line " << k << "\r\n";
   }
 
-  // 26 rows by default: a row more than the page, so the line left for the
-  // shell prompt after the end does not scroll the page that stays on the
-  // screen.
-  void Start(int rows = 26, int columns = 80) {
+  // A terminal in the session's directory; 26 rows by default: a row more
+  // than the page, so the line left for the shell prompt after the end does
+  // not scroll the page that stays on the screen.
+  TerminalOptions Options(int rows = 26, int columns = 80) const {
     TerminalOptions options;
     options.directory = directory;
     options.rows = rows;
     options.columns = columns;
-    terminal.emplace(std::vector<std::string>{VELMORA_BINARY}, options);
+    return options;
+  }
+
+  void Start(int rows = 26, int columns = 80) {
+    terminal.emplace(std::vector<std::string>{VELMORA_BINARY}, Options(rows, columns));
   }
 
   // Types a field's text; Enter unless the text reached the field's

@@ -30,10 +30,7 @@ class TerminalFaults : public VelmoraFaults {
   void StartThrough(std::vector<std::string> options) {
     options.insert(options.begin(), HOSTILE_START);
     options.push_back(VELMORA_BINARY);
-    TerminalOptions settings;
-    settings.directory = directory;
-    settings.rows = 26;
-    terminal.emplace(options, settings);
+    terminal.emplace(options, Options());
   }
 
   // At the main menu, mouse reporting on since the menu opened.

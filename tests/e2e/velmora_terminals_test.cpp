@@ -13,14 +13,6 @@ namespace {
 
 class VelmoraTerminals : public VelmoraSession {
  protected:
-  // In the session's directory; 26 rows, as the session's Start.
-  TerminalOptions Options(int rows = 26, int columns = 80) {
-    TerminalOptions options;
-    options.directory = directory;
-    options.rows = rows;
-    options.columns = columns;
-    return options;
-  }
   void StartUnemulated(int rows, int columns) {
     TerminalOptions options = Options(rows, columns);
     options.emulate = false;
