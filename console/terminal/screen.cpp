@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <new>
+#include <string>
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -31,12 +33,38 @@ bool XtermLike(const char* term) {
   return false;
 }
 
+// The parent of a process, from /proc; 0 where that cannot be read.
+pid_t ParentOf(pid_t pid) {
+  std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (stat == nullptr) return 0;
+  char text[512];
+  std::size_t length = std::fread(text, 1, sizeof text - 1, stat);
+  std::fclose(stat);
+  text[length] = '\0';
+  const char* after_name = std::strrchr(text, ')');  // "pid (name) state ppid ..."
+  int parent = 0;
+  if (after_name == nullptr || std::sscanf(after_name + 1, " %*c %d", &parent) != 1) return 0;
+  return parent;
+}
+
 // GNU screen, with any mouse reporting on, holds a lone Esc until the next
 // key comes, so there the mouse stays off. tmux, which says TERM=screen too,
-// sets TMUX.
+// sets TMUX. Each passes the other's variable on when one runs inside the
+// other; then the nearer ancestor, screen's session (STY begins with its pid)
+// or the tmux server (TMUX names it second), is the terminal we write to.
 bool InsideGnuScreen(const char* term) {
-  if (std::getenv("TMUX") != nullptr) return false;
-  return std::getenv("STY") != nullptr || std::strncmp(term, "screen", 6) == 0;
+  const char* sty = std::getenv("STY");
+  const char* tmux = std::getenv("TMUX");
+  if (tmux == nullptr) return sty != nullptr || std::strncmp(term, "screen", 6) == 0;
+  if (sty == nullptr) return false;
+  const char* comma = std::strchr(tmux, ',');
+  pid_t screen_pid = pid_t(std::atol(sty));
+  pid_t tmux_pid = comma != nullptr ? pid_t(std::atol(comma + 1)) : 0;
+  for (pid_t pid = getppid(); pid > 1; pid = ParentOf(pid)) {
+    if (pid == screen_pid) return true;
+    if (pid == tmux_pid) return false;
+  }
+  return true;  // unknown: without the mouse, Esc works in both
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <unistd.h>
+
 #include <tuple>
 
 #include "tests/e2e/velmora_session.h"
@@ -198,34 +200,52 @@ TEST_F(VelmoraTerminals, ReportsTheMouseOnlyWhileSomethingTakesClicks) {
 
 // Inside GNU screen (Debian's), which with mouse reporting on holds a lone
 // Esc until the next key: the mouse stays off there, and one Esc each ends
-// the form and the quit screen.
+// the form, the main menu and the quit screen. So too when screen was started
+// from a tmux shell, whose TMUX it passes on (the tmux server is then an
+// outer ancestor: this test process stands for it).
 TEST_F(VelmoraTerminals, OneEscActsInsideGnuScreen) {
   fs::path sockets = directory / "screen-sockets";
   fs::create_directory(sockets);
   fs::permissions(sockets, fs::perms::owner_all, fs::perm_options::replace);
-  TerminalOptions options = Options();
-  options.environment["SCREENDIR"] = sockets.string();
-  terminal.emplace(std::vector<std::string>{"screen", "-c", "/dev/null", "-T", "screen", VELMORA_BINARY}, options);
-  ASSERT_TRUE(PassTitleScreen());
-  EXPECT_EQ(terminal->Modes().mouse, 0);
-  terminal->Send("\r");
-  ASSERT_TRUE(Shows("First Name"));
-  Field("John", false);
-  ASSERT_TRUE(Shows("John"));
-  terminal->Send("\x1b");
-  ASSERT_TRUE(Shows("CAUTION: Each time you enter Fill Out App."));
-  EXPECT_FALSE(terminal->ScreenContains("First Name"));
+  std::string outer_tmux = "/tmp/tmux-0/default," + std::to_string(getpid()) + ",0";
+  for (std::string tmux : {std::string(), outer_tmux}) {
+    SCOPED_TRACE("TMUX=" + tmux);
+    TerminalOptions options = Options();
+    options.environment["SCREENDIR"] = sockets.string();
+    if (!tmux.empty()) options.environment["TMUX"] = tmux;
+    terminal.emplace(std::vector<std::string>{"screen", "-c", "/dev/null", "-T", "screen", VELMORA_BINARY},
+                     options);
+    ASSERT_TRUE(PassTitleScreen());
+    EXPECT_EQ(terminal->Modes().mouse, 0);
+    // The bar to Quit Velmora; one Esc, with no key after it, cancels the
+    // menu, which opens again on its first item.
+    auto bar_on = [&](int row) {
+      return ShownBackground(terminal->Cell(row, 30)).index != ShownBackground(terminal->Cell(14, 30)).index;
+    };
+    terminal->SendKey(VTERM_KEY_UP);
+    ASSERT_TRUE(terminal->WaitFor([&] { return bar_on(15); })) << terminal->ScreenText();
+    terminal->Send("\x1b");
+    ASSERT_TRUE(terminal->WaitFor([&] { return bar_on(13); })) << terminal->ScreenText();
+    terminal->Send("\r");
+    ASSERT_TRUE(Shows("First Name"));
+    Field("John", false);
+    ASSERT_TRUE(Shows("John"));
+    terminal->Send("\x1b");
+    ASSERT_TRUE(Shows("CAUTION: Each time you enter Fill Out App."));
+    EXPECT_FALSE(terminal->ScreenContains("First Name"));
+    EXPECT_EQ(terminal->Modes().mouse, 0);
 
-  terminal->SendKey(VTERM_KEY_UP);  // to Quit Velmora
-  terminal->Send("\r");
-  ASSERT_TRUE(Shows("Press ESC to exit"));
-  terminal->Send("\x1b");
-  // screen ends with the program, clearing its window: "Bye!" may be gone
-  // before it is seen, but not from what the terminal was sent.
-  auto status = terminal->WaitExit();
-  ASSERT_TRUE(status.has_value()) << terminal->ScreenText();
-  EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
-  EXPECT_NE(terminal->transcript().find("Bye!"), std::string::npos);
+    terminal->SendKey(VTERM_KEY_UP);
+    terminal->Send("\r");
+    ASSERT_TRUE(Shows("Press ESC to exit"));
+    terminal->Send("\x1b");
+    // screen ends with the program, clearing its window: "Bye!" may be gone
+    // before it is seen, but not from what the terminal was sent.
+    auto status = terminal->WaitExit();
+    ASSERT_TRUE(status.has_value()) << terminal->ScreenText();
+    EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
+    EXPECT_NE(terminal->transcript().find("Bye!"), std::string::npos);
+  }
 }
 
 }  // namespace
