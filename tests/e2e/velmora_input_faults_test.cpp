@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/velmora_session.h"
@@ -17,7 +18,15 @@ class VelmoraInput : public VelmoraSession {};
 // the program cannot handle yet stays in the terminal, and the menu still
 // answers afterwards.
 TEST_F(VelmoraInput, AFloodOfKeysKeepsMemoryBoundedAndTheMenuAnswers) {
-  Start();
+  TerminalOptions options = Options();
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer holds freed memory in a quarantine (256 MB by
+  // default) that grows with every key worked through; a small one leaves
+  // the figure to the program's own memory.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.environment["ASAN_OPTIONS"] = (asan != nullptr ? asan + std::string(":") : "") + "quarantine_size_mb=16";
+#endif
+  terminal.emplace(std::vector<std::string>{VELMORA_BINARY}, options);
   ASSERT_TRUE(PassTitleScreen());
   std::string downs;
   for (int k = 0; k < 4096; ++k) downs += "\x1b[B";
