@@ -59,7 +59,6 @@ class TerminalDevice : public Device {
     int keyboard_type = 0;
     linux_console_ = ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboard_type) == 0;
 #endif
-    terminal::SetEmergencyRestore(screen_->emergency_reset(), screen_->shell_modes());
     Write(line_.Probe(Monotonic()));
     screen_->FollowUpdates([this](std::size_t bytes) -> std::string {
       const char* request = line_.Sent(bytes, Monotonic());
@@ -79,7 +78,6 @@ class TerminalDevice : public Device {
     }
     if (!terminal_gone_) input_.Drain(mouse_on_ ? Milliseconds(30) : Milliseconds(0));
     screen_->Close(keep_last_page_ && !terminal_gone_);
-    terminal::ClearEmergencyRestore();
     terminal::RemoveSignalHandlers();
     device_open = false;
   }

@@ -63,9 +63,6 @@ class TerminalScreen {
   const TerminalKeys& keys() const { return keys_; }
   bool mouse_capable() const { return mouse_capable_; }
   const std::string& bell() const { return bell_; }
-  const termios& shell_modes() const { return shell_modes_; }
-  // What a crash writes to put the terminal right (mouse off included).
-  const std::string& emergency_reset() const { return emergency_reset_; }
 
   static constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
   static constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
@@ -95,7 +92,8 @@ class TerminalScreen {
   bool alternate_screen_ = false;
   bool wraps_at_margin_ = false;  // writing the last column moves to the next line
   TerminalKeys keys_;
-  std::string bell_, emergency_reset_;
+  std::string bell_;
+  std::string emergency_reset_;  // what a crash writes to put the terminal right (mouse off included)
   TerminalPalette palette_;
   CellWriter cells_;
   std::function<std::string(std::size_t)> follow_;
