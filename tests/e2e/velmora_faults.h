@@ -1,6 +1,6 @@
 #pragma once
-// What the fault tests share: the session, and how a program that was
-// ended from outside must leave the terminal.
+// What the fault tests share: the session, and how the terminal must be
+// left when the program has ended, by a signal or a failure.
 #include <signal.h>
 
 #include "tests/e2e/velmora_session.h"

@@ -3,17 +3,17 @@
 // terminal restored and one line naming what failed, or shows the text.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/velmora_session.h"
+#include "tests/e2e/velmora_faults.h"
 
 namespace velmora::e2e {
 namespace {
 
 const std::string kNetworkInfo = "NETWORK.INF";
 
-class VelmoraFileFaults : public VelmoraSession {
+class VelmoraFileFaults : public VelmoraFaults {
  protected:
   void SetUp() override {
-    VelmoraSession::SetUp();
+    VelmoraFaults::SetUp();
     fs::remove(directory / kNetworkInfo);
   }
 
@@ -35,9 +35,7 @@ class VelmoraFileFaults : public VelmoraSession {
     auto status = terminal->WaitExit();
     ASSERT_TRUE(status.has_value()) << "still running\n" << terminal->ScreenText();
     EXPECT_TRUE(status->exited && status->code == 1) << Describe(*status);
-    TerminalModes modes = terminal->Modes();
-    EXPECT_TRUE(modes.echo && modes.canonical && modes.cursor_visible && !modes.alternate_screen)
-        << Describe(modes);
+    ExpectRestored();
     EXPECT_TRUE(terminal->ScreenContains("velmora: " + message)) << terminal->ScreenText();
   }
 };
