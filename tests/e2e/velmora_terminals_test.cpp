@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <tuple>
 
 #include "tests/e2e/velmora_session.h"
@@ -207,13 +208,16 @@ TEST_F(VelmoraTerminals, OneEscActsInsideGnuScreen) {
   fs::path sockets = directory / "screen-sockets";
   fs::create_directory(sockets);
   fs::permissions(sockets, fs::perms::owner_all, fs::perm_options::replace);
+  // Without this, screen outlives a failed run, detached with velmora in it.
+  fs::path screenrc = directory / "screenrc";
+  std::ofstream(screenrc) << "autodetach off\n";
   std::string outer_tmux = "/tmp/tmux-0/default," + std::to_string(getpid()) + ",0";
   for (std::string tmux : {std::string(), outer_tmux}) {
     SCOPED_TRACE("TMUX=" + tmux);
     TerminalOptions options = Options();
     options.environment["SCREENDIR"] = sockets.string();
     if (!tmux.empty()) options.environment["TMUX"] = tmux;
-    terminal.emplace(std::vector<std::string>{"screen", "-c", "/dev/null", "-T", "screen", VELMORA_BINARY},
+    terminal.emplace(std::vector<std::string>{"screen", "-c", screenrc.string(), "-T", "screen", VELMORA_BINARY},
                      options);
     ASSERT_TRUE(PassTitleScreen());
     EXPECT_EQ(terminal->Modes().mouse, 0);
