@@ -3,12 +3,11 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "console/console.h"
 #include "console/runtime_failure.h"
-#include "console/terminal/device.h"
+#include "console/platform_device.h"
 #include "velmora/main_program.h"
 
 namespace {
@@ -48,7 +47,7 @@ void ReleaseReserveAndFail() {
 
 // Curses ends the process itself where it finds no memory.
 void RestoreOnExit() {
-  if (velmora::RestoreTerminalOnExit()) PrintOutOfMemory();
+  if (velmora::RestoreDeviceOnExit()) PrintOutOfMemory();
 }
 
 // Made before every other static object of the program.
@@ -69,13 +68,12 @@ int main(int argc, char** argv) try {
   main_started = true;
   // Options are handled before the terminal is touched, so they work
   // without one.
-  std::optional<velmora::terminal::Charset> charset;
+  std::string charset;
   const std::string kCharsetOption = "--charset=";
   if (argc == 2 && std::string(argv[1]).starts_with(kCharsetOption)) {
-    std::string name = argv[1] + kCharsetOption.size();
-    charset = velmora::terminal::ParseCharset(name);
-    if (!charset) {
-      std::fprintf(stderr, "velmora: unknown character set '%s' (cp437, utf-8 or ascii)\n%s", name.c_str(), kUsage);
+    charset = argv[1] + kCharsetOption.size();
+    if (!velmora::KnownCharset(charset)) {
+      std::fprintf(stderr, "velmora: unknown character set '%s' (cp437, utf-8 or ascii)\n%s", charset.c_str(), kUsage);
       return 2;
     }
   } else if (argc > 1) {
@@ -87,7 +85,7 @@ int main(int argc, char** argv) try {
     return 2;
   }
   std::string message;
-  std::unique_ptr<velmora::Device> device = velmora::OpenTerminalDevice(message, charset);
+  std::unique_ptr<velmora::Device> device = velmora::OpenPlatformDevice(message, charset);
   if (!device) {
     std::fprintf(stderr, "velmora: %s\n", message.c_str());
     return 1;
