@@ -265,7 +265,7 @@ void TerminalScreen::Close(bool show_final_page) {
 }
 
 std::string TerminalScreen::ClosingBytes(bool show_final_page) {
-  bool page_shown = view_ == View::Page || view_ == View::Shifted;
+  bool page_shown = view_ == PageView::Page || view_ == PageView::Shifted;
   std::string bytes = cells_.Release() + Capability("cnorm");
   if (!Capability("smcup").empty()) {  // newterm switched to it, even if Open failed later
     bytes += Capability("rmcup");
@@ -309,7 +309,7 @@ void TerminalScreen::Present(const ScreenBlock& cells, std::optional<PointerCell
 void TerminalScreen::Repaint() {
   TakeSize();
   clearok(curscr, TRUE);
-  view_ = View::None;
+  view_ = PageView::None;
   Render();
 }
 

@@ -11,6 +11,7 @@
 #include <termios.h>
 
 #include "console/device.h"
+#include "console/page_view.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/cells.h"
 #include "console/terminal/charset.h"
@@ -51,8 +52,8 @@ class TerminalScreen {
   void Suspend();  // back to the shell's modes and screen
   void Resume();   // the program's modes again; call Repaint after
 
-  bool too_small() const { return view_ == View::TooSmall; }
-  int row_offset() const { return view_ == View::Shifted ? 1 : 0; }
+  bool too_small() const { return view_ == PageView::TooSmall; }
+  int row_offset() const { return HiddenRows(view_); }
   // The page cell under a terminal cell (1-based both), clamped to the page.
   std::pair<int, int> PageCell(int row, int column) const;
 
@@ -68,15 +69,12 @@ class TerminalScreen {
   static constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
  private:
-  enum class View { None, Page, Shifted, TooSmall };
   bool CheckTerminal(std::string& error);
   void ReadTerminalDescription();
   CursorCodes ReadCursorCodes() const;
   void HandToCurses();  // before curses writes: the cells' colours reset
   void ApplyInputModes();
   void TakeSize();
-  View ChooseView() const;
-  bool TopRowBlank() const;
   void Render();
   void DrawCells();
   void PutCell(int row, int column, Cell cell);
@@ -103,7 +101,7 @@ class TerminalScreen {
   std::optional<PointerCell> pointer_, focus_;
   ScreenBlock shadow_{};  // what the terminal shows, valid when shadow_valid_
   bool shadow_valid_ = false;
-  View view_ = View::None;
+  PageView view_ = PageView::None;
   int lines_ = 0, columns_ = 0;         // the terminal's real size
   int origin_row_ = 0, origin_column_ = 0;  // where the page area starts on it
 };

@@ -13,11 +13,6 @@ namespace {
 
 constexpr unsigned char kFullBlock = 219;
 
-bool IsBlank(Cell cell) {
-  unsigned char code = CellCode(cell);
-  return code == 0 || code == ' ' || code == 255;
-}
-
 // A blank shows only its background (and blink, which some terminals show
 // as a bright background).
 bool SameBlank(Cell shown, Cell wanted) {
@@ -31,20 +26,8 @@ std::pair<int, int> TerminalScreen::PageCell(int row, int column) const {
   return {clamp(row - origin_row_ + row_offset(), kRows), clamp(column - origin_column_, kColumns)};
 }
 
-bool TerminalScreen::TopRowBlank() const {
-  for (int column = 0; column < kColumns; ++column)
-    if (!IsBlank(page_[column])) return false;
-  return true;
-}
-
-TerminalScreen::View TerminalScreen::ChooseView() const {
-  if (columns_ >= kColumns && lines_ >= kRows) return View::Page;
-  if (columns_ >= kColumns && lines_ == kRows - 1 && TopRowBlank()) return View::Shifted;
-  return View::TooSmall;
-}
-
 void TerminalScreen::Render() {
-  View view = ChooseView();
+  PageView view = ChoosePageView(columns_, lines_, page_);
   if (view != view_) {
     // Curses clears the screen; its idea of the screen is stale by now, so
     // it starts afresh. The page is centred in a larger window, on black.
@@ -59,21 +42,20 @@ void TerminalScreen::Render() {
     // on the normal screen needs all of them.
     std::string region = Capability("csr", 0, lines_ - 1);
     WriteAll(STDOUT_FILENO, region.data(), region.size());
-    int origin_row = view == View::Page ? (lines_ - kRows) / 2 : 0;
-    int origin_column = view == View::TooSmall ? 0 : (columns_ - kColumns) / 2;
-    if (origin_row != origin_row_ || origin_column != origin_column_) {
-      origin_row_ = origin_row;
-      origin_column_ = origin_column;
+    PageOrigin origin = PageOriginIn(view, columns_, lines_);
+    if (origin.row != origin_row_ || origin.column != origin_column_) {
+      origin_row_ = origin.row;
+      origin_column_ = origin.column;
       cells_.Setup(palette_.inks(), ReadCursorCodes());
     }
     cells_.SetTerminal(lines_, columns_, wraps_at_margin_, origin_row_, origin_column_);
-    if (view == View::TooSmall) {
+    if (view == PageView::TooSmall) {
       DrawNotice();
       return;
     }
     DrawBorder();
   }
-  if (view != View::TooSmall) DrawCells();
+  if (view != PageView::TooSmall) DrawCells();
 }
 
 void TerminalScreen::DrawCells() {
@@ -153,13 +135,7 @@ void TerminalScreen::DrawBorder() {
 // In the terminal's own colours, centred; written directly, as curses knows
 // nothing of the terminal's real size.
 void TerminalScreen::DrawNotice() {
-  int rows_needed = TopRowBlank() ? kRows - 1 : kRows;
-  std::string lines[] = {
-      "The terminal is too small for Velmora.",
-      "It needs " + std::to_string(kColumns) + " x " + std::to_string(rows_needed) + " and has " +
-          std::to_string(columns_) + " x " + std::to_string(lines_) + ".",
-      "Please make the window larger.",
-  };
+  std::array<std::string, 3> lines = TooSmallNotice(columns_, lines_, page_);
   int top = lines_ > 3 ? lines_ / 2 - 1 : 0;
   std::string text;
   for (int i = 0; i < 3 && top + i < lines_; ++i) {
