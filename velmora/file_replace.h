@@ -1,7 +1,8 @@
 #pragma once
 // Writing a file in the current directory so that it is either the complete
 // new file or left exactly as it was. A file-size limit is a failure ("Disk
-// full"), not the end of the program.
+// full"), not the end of the program. The operating system's side lives in
+// file_replace_posix.cpp and file_replace_windows.cpp.
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,15 @@ void ReplaceFile(const std::string& name, std::string_view bytes);
 // of that name exists. Another process never sees a partial file.
 bool CreateNewFile(const std::string& name, std::string_view bytes);
 
-// The run-time failure for a failed file operation with errno err.
-RuntimeFailure FileFailure(int err, const std::string& where);
+// True when this system's file names cannot be name, or would make it choose
+// something else than a file of that name in the current directory.
+bool FileNameRefused(std::string_view name);
+
+// What went wrong with a file, as the operating system's error says.
+enum class FileFault { kDiskFull, kPermissionDenied, kPathFileAccess, kDeviceIo };
+
+// The run-time failure for a fault.
+RuntimeFailure FileFailure(FileFault fault, const std::string& where);
 
 // where for a file: the verb and the name, control bytes shown as "?".
 std::string FilePlace(std::string_view verb, std::string_view name);

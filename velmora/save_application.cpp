@@ -47,7 +47,7 @@ std::string ApplicationFileText(const ApplicationRecord& record) {
 std::string ApplicationFileName(std::string_view last_name) {
   std::string_view part = last_name.substr(0, kFileNameCharacters);
   std::string name = std::string(part) + ".APP";
-  if (part.empty() || part.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+  if (part.empty() || FileNameRefused(name))
     throw RuntimeFailure(kBadFileName, "Bad file name", FilePlace("writing", name));
   return name;
 }

@@ -20,7 +20,8 @@ void BuildNodelistLine(ApplicationRecord& record);
 std::string ApplicationFileText(const ApplicationRecord& record);
 
 // The first 8 characters of the last name + ".APP", unchanged. Raises
-// RuntimeFailure "Bad file name" when they hold "/" or NUL, or are empty.
+// RuntimeFailure "Bad file name" when they are empty or make a name this
+// system refuses (on Unix: one with "/" or NUL).
 std::string ApplicationFileName(std::string_view last_name);
 
 }  // namespace velmora
