@@ -1,7 +1,7 @@
 #include "console/headless_device.h"
 
 #include <algorithm>
-#include <ctime>
+#include <chrono>
 
 namespace velmora {
 
@@ -80,20 +80,16 @@ void HeadlessDevice::WaitForInput(Milliseconds longest) {
 void HeadlessDevice::Sleep(Milliseconds duration) { now_ += duration; }
 
 LocalTime HeadlessDevice::Now() {
-  std::tm tm{};
-  tm.tm_year = base_time_.year - 1900;
-  tm.tm_mon = base_time_.month - 1;
-  tm.tm_mday = base_time_.day;
-  tm.tm_hour = base_time_.hour;
-  tm.tm_min = base_time_.minute;
-  tm.tm_sec = base_time_.second;
+  using namespace std::chrono;
   long long hundredths = base_time_.hundredths + (now_ - base_moment_).count() / 10;
-  tm.tm_sec += int(hundredths / 100);
-  std::time_t seconds = timegm(&tm);
-  std::tm result{};
-  gmtime_r(&seconds, &result);
-  return LocalTime{result.tm_year + 1900, result.tm_mon + 1, result.tm_mday, result.tm_hour,
-                   result.tm_min, result.tm_sec, int(hundredths % 100)};
+  sys_seconds moment = sys_days(year(base_time_.year) / base_time_.month / base_time_.day) +
+                       hours(base_time_.hour) + minutes(base_time_.minute) +
+                       seconds(base_time_.second + hundredths / 100);
+  sys_days day = floor<days>(moment);
+  year_month_day date(day);
+  hh_mm_ss time(moment - day);
+  return LocalTime{int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), int(time.hours().count()),
+                   int(time.minutes().count()), int(time.seconds().count()), int(hundredths % 100)};
 }
 
 void HeadlessDevice::StartTone(int frequency, double ticks) {
