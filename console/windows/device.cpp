@@ -50,6 +50,12 @@ class ConsoleDevice : public Device {
     if (open_device == this) open_device = nullptr;
     // Keys typed meanwhile would reach the shell.
     FlushConsoleInputBuffer(input_);
+    // A console that draws into a terminal (wine's) does not redraw the
+    // buffer given back; the cursor shows again, below the page, only as a
+    // change of the buffer it shows.
+    SetConsoleCursorPosition(buffer_, COORD{0, SHORT(screen_.lines() > 0 ? screen_.lines() - 1 : 0)});
+    CONSOLE_CURSOR_INFO shown{25, TRUE};
+    SetConsoleCursorInfo(buffer_, &shown);
     SetConsoleActiveScreenBuffer(output_);
     CloseHandle(buffer_);
     SetConsoleMode(input_, before_.input_mode);
