@@ -2,15 +2,18 @@
 // Running the program's screens on the headless device in a scratch
 // directory, and reading back the pages it showed.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <random>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "console/runtime_failure.h"
 #include "tests/unit/list_harness.h"
 
 namespace velmora {
@@ -21,9 +24,12 @@ namespace fs = std::filesystem;
 class ScratchDirectory {
  public:
   ScratchDirectory() : original_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "velmora-shell-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+      path_ = fs::temp_directory_path() / ("velmora-shell-" + std::to_string(random()));
+      if (fs::create_directory(path_)) break;
+      if (attempt == 100) throw std::runtime_error("no new scratch directory");
+    }
     fs::current_path(path_);
   }
   ~ScratchDirectory() {
@@ -49,6 +55,25 @@ inline std::string ReadFile(const fs::path& path) {
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
+}
+
+// The names in a directory.
+inline std::set<std::string> Entries(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The failure an operation raised, if any.
+template <typename Operation>
+std::optional<RuntimeFailure> FailureOf(Operation operation) {
+  try {
+    operation();
+  } catch (const RuntimeFailure& failure) {
+    return failure;
+  }
+  return std::nullopt;
 }
 
 // n lines "Line 1" ... "Line n", each ended by CR LF.
