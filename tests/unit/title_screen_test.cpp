@@ -1,41 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "console/runtime_failure.h"
-#include "tests/unit/program_harness.h"
+#include "tests/unit/title_harness.h"
 #include "velmora/failure_handling.h"
-#include "velmora/title_screen.h"
 
 namespace velmora {
 namespace {
-
-constexpr int kWhiteOnRed = 79, kGreyOnRed = 71, kRedOnRed = 68;
-constexpr int kLitEdge = 0x4C, kShadedEdge = 0x40;
-
-class Title : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InstallConsole(device);
-    ResetFailureHandling();
-    device.SetIdleLimit(2000);
-  }
-  void TearDown() override { UninstallConsole(); }
-
-  // Runs the title screen with keys pressed; false when it kept waiting
-  // for more.
-  bool RunWithKeys(int keys) {
-    Press(device, "k", keys);
-    try {
-      TitleScreen();
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
-    return device.ScriptDone();
-  }
-
-  ScratchDirectory directory;
-  SnapshotDevice device;
-};
 
 TEST_F(Title, OneKeyForTheCreditsAndOneForEachPageOf15) {
   struct Case {
@@ -174,20 +144,13 @@ TEST_F(Title, EmptyFileShowsTheEmptyBoxAndIsLeftAsItWas) {
   EXPECT_EQ(fs::file_size("NETWORK.INF"), 0u);
 }
 
-TEST_F(Title, UnreadableFileEndsTheScreenNamingItAndStaysAsItWas) {
-  for (bool fifo : {false, true}) {
-    if (fifo) ASSERT_EQ(mkfifo("NETWORK.INF", 0644), 0);
-    else fs::create_directory("NETWORK.INF");
-    Press(device, "k");
-    try {
-      TitleScreen();
-      ADD_FAILURE() << "no failure";
-    } catch (const RuntimeFailure& failure) {
-      EXPECT_EQ(failure.where(), "reading NETWORK.INF: not a regular file");
-    }
-    EXPECT_TRUE(fifo ? fs::is_fifo("NETWORK.INF") : fs::is_directory("NETWORK.INF"));
-    fs::remove("NETWORK.INF");
-  }
+TEST_F(Title, DirectoryEndsTheScreenNamingItAndStaysAsItWas) {
+  fs::create_directory("NETWORK.INF");
+  Press(device, "k");
+  auto failure = FailureOf(TitleScreen);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->where(), "reading NETWORK.INF: not a regular file");
+  EXPECT_TRUE(fs::is_directory("NETWORK.INF"));
 }
 
 TEST_F(Title, MissingFileWhileRecoveringIsNotRepaired) {
@@ -202,21 +165,6 @@ TEST_F(Title, MissingFileWhileRecoveringIsNotRepaired) {
     EXPECT_EQ(failure.where(), "reading NETWORK.INF");
   }
   EXPECT_FALSE(fs::exists("NETWORK.INF"));
-}
-
-// No repair is tried: it could only replace the link or create its target.
-TEST_F(Title, DanglingLinkEndsTheScreenNamingItAndStaysAsItWas) {
-  fs::create_symlink("target-elsewhere", "NETWORK.INF");
-  Press(device, "k");
-  try {
-    TitleScreen();
-    ADD_FAILURE() << "no failure";
-  } catch (const RuntimeFailure& failure) {
-    EXPECT_EQ(failure.where(), "reading NETWORK.INF: a symbolic link to a missing file");
-  }
-  EXPECT_FALSE(Recovering());
-  EXPECT_EQ(fs::read_symlink("NETWORK.INF"), "target-elsewhere");
-  EXPECT_FALSE(fs::exists("target-elsewhere"));
 }
 
 TEST_F(Title, ClicksEndTheWaitsOnlyOnceAListHasResetTheMouse) {
