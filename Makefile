@@ -3,14 +3,20 @@
 # make test  builds everything and runs every test
 # make install [PREFIX=/usr/local] [DESTDIR=]  a Release build, installed
 # make package  the Debian package velmora_<version>_<arch>.deb, checked by lintian
+# make windows  build-windows/velmora.exe, cross-built with mingw-w64
+# make test-windows  its tests under wine, and velmora.exe under wine in a
+#                    pseudo-terminal (a test program of a Linux build)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 RELEASE_BUILD ?= build-release
+WINDOWS_BUILD ?= build-windows
+WINE_TEST_BUILD ?= build-windows-e2e
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix wine64 googletest
 JOBS ?= $(shell nproc)
 RUN_DIR ?= .
 PREFIX ?= /usr/local
 
-.PHONY: run test test-sanitize build release install package deps bench clean
+.PHONY: run test test-sanitize build release install package windows test-windows deps bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -44,8 +50,25 @@ package: release
 	@cd $(RELEASE_BUILD) && cpack -G DEB
 	@lintian --display-info $(RELEASE_BUILD)/velmora_*.deb
 
+windows:
+	@scripts/install-deps.sh $(WINDOWS_PACKAGES)
+	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# Both test runs end with no wine process of the prefix left, pass or fail.
+test-windows: windows
+	@cmake -S . -B $(WINE_TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVELMORA_WINDOWS_EXE=$(abspath $(WINDOWS_BUILD))/velmora.exe >/dev/null
+	@cmake --build $(WINE_TEST_BUILD) -j $(JOBS) --target velmora_wine_test
+	@status=0; \
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) || status=1; \
+	ctest --test-dir $(WINE_TEST_BUILD) -L wine --output-on-failure -j $(JOBS) || status=1; \
+	scripts/wine-run.sh $(WINDOWS_BUILD)/wine-prefix --stop; \
+	exit $$status
+
 bench: build
 	@bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD) $(WINDOWS_BUILD) $(WINE_TEST_BUILD)

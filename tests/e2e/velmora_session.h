@@ -78,7 +78,7 @@ class VelmoraSession : public ::testing::Test {
     // Then a pause in the output, so the rest of the screen has arrived too;
     // an animated screen (the quit screen) never pauses, but a fifth of a
     // second brings its rest as well.
-    bool shown = terminal->WaitForText(text);
+    bool shown = terminal->WaitForText(text, wait);
     if (shown && !terminal->WaitForQuiet(Milliseconds(50), Milliseconds(200)))
       shown = terminal->ScreenContains(text);
     EXPECT_TRUE(shown) << "waiting for \"" << text << "\"\n" << terminal->ScreenText();
@@ -137,6 +137,7 @@ class VelmoraSession : public ::testing::Test {
 
   fs::path directory;
   std::optional<PtyTerminal> terminal;
+  Milliseconds wait = kDefaultWait;  // for each screen to show
 };
 
 }  // namespace velmora::e2e
