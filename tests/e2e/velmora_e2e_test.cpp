@@ -28,21 +28,8 @@ TEST_F(VelmoraInTerminal, ReadFillOutSaveAndSayBye) {
 
   ASSERT_TRUE(FillWholeForm());
 
-  terminal->SendKey(VTERM_KEY_DOWN);
-  terminal->Send("\r");  // Save Application
-  ASSERT_TRUE(Shows("Press ESC to exit"));
-  EXPECT_EQ(ReadFile(directory / "Smith.APP"), ReadFile(fs::path(FIXTURE_DIR) / "Smith.APP"));
-  terminal->Send("\x1B");
-  ASSERT_TRUE(Shows("Bye!"));
-  // The box: rows 12-14, columns 36-43, double frame, "Bye!" at row 13, column 38.
-  auto row_cells = [&](int row) {
-    std::u32string cells;
-    for (int column = 36; column <= 43; ++column) cells += terminal->Cell(row, column).character;
-    return cells;
-  };
-  EXPECT_EQ(row_cells(12), U"╔══════╗") << terminal->ScreenText();
-  EXPECT_EQ(row_cells(13), U"║ Bye! ║") << terminal->ScreenText();
-  EXPECT_EQ(row_cells(14), U"╚══════╝") << terminal->ScreenText();
+  ASSERT_TRUE(SaveAndSayBye());
+  ExpectByeBox();
 
   auto status = terminal->WaitExit();
   ASSERT_TRUE(status.has_value());

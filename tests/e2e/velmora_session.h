@@ -4,6 +4,7 @@
 // share.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <vterm.h>
 
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,30 @@ class VelmoraSession : public ::testing::Test {
     Field("Yes, two years as a hub.");
     Field("No");
     return Shows("Network Velmora");
+  }
+
+  // Save Application from the menu after FillWholeForm: the file saved is
+  // fixtures/Smith.APP. Then Esc on the quit screen, to the end screen.
+  bool SaveAndSayBye() {
+    terminal->SendKey(VTERM_KEY_DOWN);
+    terminal->Send("\r");
+    if (!Shows("Press ESC to exit")) return false;
+    EXPECT_EQ(ReadFile(directory / "Smith.APP"), ReadFile(fs::path(FIXTURE_DIR) / "Smith.APP"));
+    terminal->Send("\x1B");
+    return Shows("Bye!");
+  }
+
+  // The end screen's box: rows 12-14 of the page, columns 36-43, double
+  // frame, "Bye!" at row 13, column 38; `scrolled` rows higher in the terminal.
+  void ExpectByeBox(int scrolled = 0) {
+    auto row_cells = [&](int row) {
+      std::u32string cells;
+      for (int column = 36; column <= 43; ++column) cells += terminal->Cell(row - scrolled, column).character;
+      return cells;
+    };
+    EXPECT_EQ(row_cells(12), U"╔══════╗") << terminal->ScreenText();
+    EXPECT_EQ(row_cells(13), U"║ Bye! ║") << terminal->ScreenText();
+    EXPECT_EQ(row_cells(14), U"╚══════╝") << terminal->ScreenText();
   }
 
   fs::path directory;

@@ -81,13 +81,10 @@ TEST_F(VelmoraUnderWine, ReadFillOutSaveAndSayBye) {
   StartUnderWine();
   ASSERT_TRUE(PassTitleScreen()) << Ending();
   ASSERT_TRUE(FillWholeForm());
-  terminal->SendKey(VTERM_KEY_DOWN);
-  terminal->Send("\r");  // Save Application
-  ASSERT_TRUE(Shows("Press ESC to exit"));
-  EXPECT_EQ(ReadFile(directory / "Smith.APP"), ReadFile(fs::path(FIXTURE_DIR) / "Smith.APP"));
-  terminal->Send("\x1B");
-  ASSERT_TRUE(Shows("Bye!"));
+  ASSERT_TRUE(SaveAndSayBye());
   auto status = terminal->WaitExit(wait);
+  // The last page stays, a row up: the shell's prompt line takes the 26th.
+  ExpectByeBox(1);
   ASSERT_TRUE(status.has_value()) << terminal->ScreenText();
   EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
   TerminalModes after = terminal->Modes();
