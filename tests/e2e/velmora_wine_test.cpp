@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,34 @@ TEST_F(VelmoraUnderWine, ReadFillOutSaveAndSayBye) {
   EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
   TerminalModes after = terminal->Modes();
   EXPECT_TRUE(after.echo && after.canonical && after.cursor_visible) << Describe(after);
+}
+
+// Ctrl+C is the console's interrupt: the program unwinds, gives the console
+// back (the cursor shows again) and ends as after SIGINT, writing nothing.
+TEST_F(VelmoraUnderWine, CtrlCEndsTheProgramWithTheConsoleGivenBack) {
+  std::string information = ReadFile(directory / "NETWORK.INF");
+  StartUnderWine();
+  ASSERT_TRUE(PassTitleScreen()) << Ending();
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("First Name"));
+  terminal->Send("Smith");
+  terminal->Send("\x03");
+  auto status = terminal->WaitExit(wait);
+  ASSERT_TRUE(status.has_value()) << terminal->ScreenText();
+  EXPECT_TRUE(status->exited && status->code == 130) << Describe(*status);
+  EXPECT_TRUE(terminal->Modes().cursor_visible);
+  EXPECT_EQ(Entries(directory), std::set<std::string>{"NETWORK.INF"});
+  EXPECT_EQ(ReadFile(directory / "NETWORK.INF"), information);
+}
+
+// Without a console to draw in, one line says so and nothing is touched.
+TEST_F(VelmoraUnderWine, WithoutAConsoleItSaysSoAndEnds) {
+  std::string command = std::string("'") + WINE_RUN + "' '" + WINE_PREFIX + "' '" + VELMORA_BINARY + "' </dev/null 2>&1 | cat";
+  terminal.emplace(std::vector<std::string>{"/bin/sh", "-c", command}, Options(25, 80));
+  auto status = terminal->WaitExit(wait);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(terminal->ScreenContains("velmora: standard input and output must be a console")) << terminal->ScreenText();
+  EXPECT_EQ(Entries(directory), std::set<std::string>{"NETWORK.INF"});
 }
 
 }  // namespace
