@@ -96,6 +96,9 @@ class ConsoleDevice : public Device {
     HANDLE handles[] = {input_, ending_.wake()};
     WaitForMultipleObjects(2, handles, FALSE, Timeout(longest));
     CheckEnding();
+    // The classic console reports a new buffer size, not a window made
+    // smaller over a larger buffer: the size is looked at on every wake.
+    Resized();
   }
 
   void Sleep(Milliseconds duration) override {
