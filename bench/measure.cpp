@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -81,15 +82,30 @@ Burst KeyBurst(PtyTerminal& terminal, const std::string& key, const std::functio
   return AwaitBurst(terminal, sent, before, done, quiet, timeout);
 }
 
-IdleCpu MeasureIdleCpu(PtyTerminal& terminal, double seconds) {
+// The sum over the processes; one that has ended counts nothing.
+CpuTime ReadCpuTime(const std::vector<pid_t>& pids) {
+  CpuTime sum = ReadCpuTime(pids.front());
+  for (std::size_t k = 1; k < pids.size(); ++k) {
+    CpuTime time = ReadCpuTime(pids[k]);
+    sum.stat_seconds += time.stat_seconds;
+    if (sum.sched_seconds >= 0 && time.sched_seconds >= 0) sum.sched_seconds += time.sched_seconds;
+    sum.switches += std::max(time.switches, 0L);
+    if (sum.writes >= 0 && time.writes >= 0) sum.writes += time.writes;
+  }
+  return sum;
+}
+
+IdleCpu MeasureIdleCpu(PtyTerminal& terminal, double seconds, const std::vector<pid_t>& helpers) {
   IdleCpu idle;
+  std::vector<pid_t> pids{terminal.pid()};
+  pids.insert(pids.end(), helpers.begin(), helpers.end());
   std::size_t bytes_before = terminal.bytes_written();
-  CpuTime before = ReadCpuTime(terminal.pid());
+  CpuTime before = ReadCpuTime(pids);
   Clock::time_point start = Clock::now();
   auto length = std::chrono::duration<double>(seconds);
   while (Clock::now() - start < length) terminal.Pump(Milliseconds(100));
   idle.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  CpuTime after = ReadCpuTime(terminal.pid());
+  CpuTime after = ReadCpuTime(pids);
   idle.stat_percent = 100 * (after.stat_seconds - before.stat_seconds) / idle.seconds;
   if (before.sched_seconds >= 0)
     idle.sched_percent = 100 * (after.sched_seconds - before.sched_seconds) / idle.seconds;
@@ -97,6 +113,22 @@ IdleCpu MeasureIdleCpu(PtyTerminal& terminal, double seconds) {
   idle.wakeups = after.switches - before.switches;
   if (before.writes >= 0 && after.writes >= 0) idle.writes = after.writes - before.writes;
   return idle;
+}
+
+std::vector<pid_t> ProcessesWithSetting(const std::string& setting, pid_t program) {
+  std::vector<pid_t> pids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (pid_t pid = std::stoi(name); pid == program || pid == getpid()) continue;
+    std::ifstream environ(entry.path() / "environ", std::ios::binary);
+    for (std::string variable; std::getline(environ, variable, '\0');)
+      if (variable == setting) {
+        pids.push_back(std::stoi(name));
+        break;
+      }
+  }
+  return pids;
 }
 
 long PeakRssKilobytes(pid_t pid) { return e2e::ProcessFigure(pid, "status", "VmHWM"); }

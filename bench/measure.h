@@ -43,7 +43,12 @@ struct IdleCpu {
   long wakeups = 0;           // times the process was switched to (its context switches)
   long writes = -1;           // write system calls; -1 when the kernel does not tell
 };
-IdleCpu MeasureIdleCpu(PtyTerminal& terminal, double seconds);
+// `helpers` are counted with the program: processes that work for it (wine's
+// console and server, say).
+IdleCpu MeasureIdleCpu(PtyTerminal& terminal, double seconds, const std::vector<pid_t>& helpers = {});
+
+// Every process but the program whose environment holds the setting NAME=VALUE.
+std::vector<pid_t> ProcessesWithSetting(const std::string& setting, pid_t program);
 
 long PeakRssKilobytes(pid_t pid);  // VmHWM; -1 when unknown
 

@@ -23,6 +23,9 @@
 //     --frame-only          the first frame only
 //     --line-rate B         the terminal reads at most B bytes a second (a
 //                           serial line: 960 for 9600 baud)
+//     --with-env NAME=VALUE  waiting is also measured with every process
+//                           whose environment holds the setting counted in
+//                           (wine's console and server: WINEPREFIX=...)
 #include <signal.h>
 
 #include <cstdio>
@@ -41,7 +44,7 @@ using namespace velmora::bench;
 namespace {
 
 struct Options {
-  std::string name, results, dump, quit;
+  std::string name, results, dump, quit, helpers_setting;
   velmora::e2e::TerminalOptions terminal;
   std::vector<std::string> frame_texts;
   int frame_quiet_ms = 100;
@@ -99,6 +102,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (arg == "--dump") options.dump = value("--dump");
     else if (arg == "--frame-only") options.frame_only = true;
     else if (arg == "--line-rate") options.terminal.bytes_per_second = std::stoi(value("--line-rate"));
+    else if (arg == "--with-env") options.helpers_setting = value("--with-env");
     else Usage("unknown option " + arg);
   }
   if (options.command.empty()) Usage("no command");
@@ -143,6 +147,10 @@ int main(int argc, char** argv) {
 
   terminal.WaitForQuiet(Milliseconds(300), Milliseconds(3000));
   report.Idle("idle", "waiting for a key", MeasureIdleCpu(terminal, options.idle_seconds));
+  if (!options.helpers_setting.empty())
+    report.Idle("idle_with_helpers", "waiting, with its helpers",
+                MeasureIdleCpu(terminal, options.idle_seconds,
+                               ProcessesWithSetting(options.helpers_setting, terminal.pid())));
 
   std::vector<std::string> keys;
   for (int k = 0; k < options.key_count; ++k) keys.push_back(options.keys[std::size_t(k) % options.keys.size()]);

@@ -95,4 +95,25 @@ for rate in 960 5600; do
   fi
 done
 
+# velmora.exe of the Windows build (make windows) under wine, waiting at
+# the title: the program alone, and with wine's console and server, which
+# draw and carry its every call to the console.
+windows_exe=$(realpath -m "${WINDOWS_BUILD:-build-windows}/velmora.exe")
+if [ -f "$windows_exe" ] && [ -x /usr/lib/wine/wine64 ]; then
+  prefix=$(dirname "$windows_exe")/wine-prefix
+  scratch=$(mktemp -d)
+  { printf 'Welcome to the Velmora benchmark network\r\n'
+    for k in $(seq 2 40); do printf "Information line %d of the network's text\r\n" "$k"; done; } >"$scratch/NETWORK.INF"
+  scripts/wine-run.sh "$prefix" --start
+  "$build/bench/ptybench" --name "velmora.exe under wine" --results "$results/wine" --dir "$scratch" \
+    --frame-text "Press Any Key to Continue" --keys 0 --with-env "WINEPREFIX=$prefix" -- \
+    "$PWD/scripts/wine-run.sh" "$prefix" "$windows_exe" || true
+  scripts/wine-run.sh "$prefix" --stop
+  rm -rf "$scratch"
+  prefixed "$results/wine" "wine." >>"$results/velmora"
+  echo
+else
+  echo "run.sh: no $windows_exe (make windows) or no wine: the wine rows stay empty" >&2
+fi
+
 bench/table.sh "$results/velmora" "$results/dialog"
