@@ -119,7 +119,9 @@ void ConsoleScreen::PlaceCursor(const TextPage& page) {
   int row = page.focus_row() > HiddenRows(view_) ? page.focus_row() : 1 + HiddenRows(view_);
   int column = page.focus_row() > 0 ? page.focus_column() : 1;
   COORD at{SHORT(left_ + origin_.column + column - 1), SHORT(top_ + origin_.row + row - 1 - HiddenRows(view_))};
-  SetConsoleCursorPosition(buffer_, at);
+  if (cursor_placed_ && at.X == cursor_.X && at.Y == cursor_.Y) return;
+  cursor_placed_ = SetConsoleCursorPosition(buffer_, at);
+  cursor_ = at;
 }
 
 }  // namespace velmora::windows

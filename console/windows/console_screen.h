@@ -43,6 +43,8 @@ class ConsoleScreen {
   PageView view_ = PageView::None;
   PageOrigin origin_;
   std::vector<CHAR_INFO> shown_;  // what the console shows of the page; empty: unknown
+  COORD cursor_{0, 0};
+  bool cursor_placed_ = false;  // the console's cursor is at cursor_
 };
 
 }  // namespace velmora::windows
