@@ -52,17 +52,45 @@ int ScanCodeOf(WORD virtual_key) {
   }
 }
 
+// Alt without Ctrl: Ctrl+Alt is AltGr, which gives characters.
+bool AltHeld(const KEY_EVENT_RECORD& key) {
+  DWORD state = key.dwControlKeyState;
+  return (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) && !(state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED));
+}
+
+// A digit key of the numeric keypad, typed with Alt to give a character by
+// its code; the console sends that character with Alt's release.
+bool AltCodeDigit(const KEY_EVENT_RECORD& key) {
+  if (!AltHeld(key) || (key.dwControlKeyState & ENHANCED_KEY)) return false;
+  WORD virtual_key = key.wVirtualKeyCode;
+  if (virtual_key >= VK_NUMPAD0 && virtual_key <= VK_NUMPAD9) return true;
+  switch (virtual_key) {
+    case VK_INSERT: case VK_END: case VK_DOWN: case VK_NEXT: case VK_LEFT:
+    case VK_CLEAR: case VK_RIGHT: case VK_HOME: case VK_UP: case VK_PRIOR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A character as the PC's key result; a glyph whose code is a control code
+// (the left arrow is 27) must not act as that key.
+std::string CharacterResult(char32_t character) {
+  if (character <= 127) return std::string(1, char(character));
+  std::optional<unsigned char> code = UnicodeToCp437(character);
+  return code && *code >= 32 ? std::string(1, char(*code)) : "";
+}
+
 // The key result of a key press, or "" for a key the PC gives nothing for.
 std::string KeyResult(const KEY_EVENT_RECORD& key) {
   char32_t character = key.uChar.UnicodeChar;
-  if (character >= 1 && character <= 127) return std::string(1, char(character));
-  if (character > 127) {
-    std::optional<unsigned char> code = UnicodeToCp437(character);
-    return code ? std::string(1, char(*code)) : "";
-  }
+  if (AltCodeDigit(key)) return "";
+  int scan = key.wVirtualScanCode != 0 ? key.wVirtualScanCode : ScanCodeOf(key.wVirtualKeyCode);
+  // Alt with a key is an extended key on the PC: character 0, the scan code.
+  if (character != 0 && AltHeld(key) && scan > 0 && scan <= 255) return std::string{'\0', char(scan)};
+  if (character != 0) return CharacterResult(character);
   if (LoneModifier(key.wVirtualKeyCode)) return "";
   if (char control = ControlCharacter(key.wVirtualKeyCode)) return std::string(1, control);
-  int scan = key.wVirtualScanCode != 0 ? key.wVirtualScanCode : ScanCodeOf(key.wVirtualKeyCode);
   if (scan <= 0 || scan > 255) return "";
   return std::string{'\0', char(scan)};
 }
@@ -75,8 +103,9 @@ void ConsoleInput::Take(const INPUT_RECORD& record, std::deque<InputEvent>& even
 }
 
 void ConsoleInput::TakeKey(const KEY_EVENT_RECORD& key, std::deque<InputEvent>& events) {
-  if (!key.bKeyDown) return;
-  std::string result = KeyResult(key);
+  std::string result;
+  if (key.bKeyDown) result = KeyResult(key);
+  else if (key.wVirtualKeyCode == VK_MENU && key.uChar.UnicodeChar != 0) result = CharacterResult(key.uChar.UnicodeChar);
   if (result.empty()) return;
   for (WORD repeat = key.wRepeatCount == 0 ? 1 : key.wRepeatCount; repeat > 0; --repeat) {
     InputEvent event;

@@ -86,6 +86,33 @@ TEST(ConsoleKeys, ReleasesModifiersAndUnknownCharactersGiveNothing) {
             "");
 }
 
+TEST(ConsoleKeys, GlyphsWithAControlCodeAreNotThatKey) {
+  EXPECT_EQ(Keys({KeyRecord(VK_PACKET, 0, L'\u2190'),     // left arrow, code 27: not Esc
+                  KeyRecord(VK_PACKET, 0, L'\u266A'),     // eighth note, code 13: not Enter
+                  KeyRecord(VK_PACKET, 0, L'\u25D8'),     // inverse bullet, code 8: not Backspace
+                  KeyRecord(VK_PACKET, 0, 0xD83D),         // the halves of a surrogate pair
+                  KeyRecord(VK_PACKET, 0, 0xDE00)}),
+            "");
+}
+
+TEST(ConsoleKeys, AltGivesExtendedKeysExceptAsAltGrOrWithKeypadDigits) {
+  constexpr DWORD kAlt = LEFT_ALT_PRESSED, kAltGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;
+  // Alt+A is the PC's 0, 30; AltGr+Q on a German keyboard is "@".
+  EXPECT_EQ(Keys({KeyRecord('A', 0x1E, L'a', true, 1, kAlt)}), std::string("\0\x1E|", 3));
+  EXPECT_EQ(Keys({KeyRecord('Q', 0x10, L'@', true, 1, kAltGr)}), "@|");
+  // Alt held, keypad 1, 2, 9 (without and with Num Lock), Alt released with
+  // the character: only the character, not End, Down and Page Up.
+  EXPECT_EQ(Keys({KeyRecord(VK_MENU, 0x38, 0, true, 1, kAlt),
+                  KeyRecord(VK_END, 0x4F, 0, true, 1, kAlt),
+                  KeyRecord(VK_END, 0x4F, 0, false, 1, kAlt),
+                  KeyRecord(VK_NUMPAD2, 0x50, 0, true, 1, kAlt | NUMLOCK_ON),
+                  KeyRecord(VK_PRIOR, 0x49, 0, true, 1, kAlt),
+                  KeyRecord(VK_MENU, 0x38, L'\u00FC', false)}),
+            "\x81|");
+  // The grey arrow keys with Alt stay keys.
+  EXPECT_EQ(Keys({KeyRecord(VK_UP, 0x48, 0, true, 1, kAlt | ENHANCED_KEY)}), std::string("\0\x48|", 3));
+}
+
 TEST(ConsoleKeys, ARepeatedKeyComesAsOftenAsItRepeats) {
   EXPECT_EQ(Keys({KeyRecord(VK_DOWN, 0x50, 0, true, 3)}), std::string("\0\x50|\0\x50|\0\x50|", 9));
 }
