@@ -30,6 +30,7 @@ class ConsoleScreen {
   int columns() const { return columns_; }
   int lines() const { return lines_; }
   int hidden_rows() const { return HiddenRows(view_); }
+  bool too_small() const { return view_ == PageView::TooSmall; }
 
  private:
   void Clear();

@@ -74,7 +74,10 @@ class ConsoleDevice : public Device {
 
   std::optional<InputEvent> PollEvent() override {
     CheckEnding();
-    while (events_.empty()) {
+    for (;;) {
+      // The page is not visible, so nothing may act on it.
+      if (screen_.too_small()) events_.clear();
+      if (!events_.empty()) break;
       DWORD waiting = 0;
       if (!GetNumberOfConsoleInputEvents(input_, &waiting)) Gone();
       if (waiting == 0) return std::nullopt;
