@@ -7,12 +7,16 @@ namespace velmora {
 
 namespace {
 
+constexpr char kSuperscriptTwo = '\xFD';
+
+// COM and LPT take the superscript digits as digits too; of them code page
+// 437 has only the two.
 bool ReservedDeviceName(std::string_view stem) {
   std::string upper = UpperCase(stem);
   for (const char* device : {"CON", "PRN", "AUX", "NUL"})
     if (upper == device) return true;
   return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-         upper[3] >= '1' && upper[3] <= '9';
+         ((upper[3] >= '1' && upper[3] <= '9') || upper[3] == kSuperscriptTwo);
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ TEST(WindowsFileNames, RefusedAndReservedNames) {
       {"com9.APP", true},
       {"LPT1.APP", true},
       {"Lpt9.APP", true},
+      {"COM\xFD.APP", true},  // superscript two: Windows takes it as a digit of the device
+      {"lpt\xFD.APP", true},
+      {"COM\xFC.APP", false},  // superscript n is no digit
       {"a<b.APP", true},
       {"a>b.APP", true},
       {"C:evil.APP", true},
