@@ -74,7 +74,8 @@ void ConsoleScreen::Clear() {
 }
 
 void ConsoleScreen::DrawNotice(const ScreenBlock& page) {
-  FillConsoleOutputAttribute(buffer_, kNoticeColours, DWORD(columns_) * DWORD(lines_), COORD{left_, top_}, nullptr);
+  DWORD filled = 0;  // the count is not optional
+  FillConsoleOutputAttribute(buffer_, kNoticeColours, DWORD(columns_) * DWORD(lines_), COORD{left_, top_}, &filled);
   std::array<std::string, 3> notice = TooSmallNotice(columns_, lines_, page);
   int top = lines_ > 3 ? lines_ / 2 - 1 : 0;
   for (int i = 0; i < 3 && top + i < lines_; ++i) {
