@@ -52,6 +52,14 @@ int ScanCodeOf(WORD virtual_key) {
   }
 }
 
+// The key's scan code as the PC's BIOS gives it: F11 and F12 come as 133
+// and 134 there, not as their keyboard codes 87 and 88.
+int PcScanCode(const KEY_EVENT_RECORD& key) {
+  if (key.wVirtualKeyCode == VK_F11) return 133;
+  if (key.wVirtualKeyCode == VK_F12) return 134;
+  return key.wVirtualScanCode != 0 ? key.wVirtualScanCode : ScanCodeOf(key.wVirtualKeyCode);
+}
+
 // Alt without Ctrl: Ctrl+Alt is AltGr, which gives characters.
 bool AltHeld(const KEY_EVENT_RECORD& key) {
   DWORD state = key.dwControlKeyState;
@@ -85,7 +93,7 @@ std::string CharacterResult(char32_t character) {
 std::string KeyResult(const KEY_EVENT_RECORD& key) {
   char32_t character = key.uChar.UnicodeChar;
   if (AltCodeDigit(key)) return "";
-  int scan = key.wVirtualScanCode != 0 ? key.wVirtualScanCode : ScanCodeOf(key.wVirtualKeyCode);
+  int scan = PcScanCode(key);
   // Alt with a key is an extended key on the PC: character 0, the scan code.
   if (character != 0 && AltHeld(key) && scan > 0 && scan <= 255) return std::string{'\0', char(scan)};
   if (character != 0) return CharacterResult(character);
