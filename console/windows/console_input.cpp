@@ -96,6 +96,8 @@ std::string KeyResult(const KEY_EVENT_RECORD& key) {
   int scan = PcScanCode(key);
   // Alt with a key is an extended key on the PC: character 0, the scan code.
   if (character != 0 && AltHeld(key) && scan > 0 && scan <= 255) return std::string{'\0', char(scan)};
+  // Shift+Tab is the PC's back tab, 0 and 15, not a tab.
+  if (key.wVirtualKeyCode == VK_TAB && (key.dwControlKeyState & SHIFT_PRESSED)) return std::string{'\0', char(15)};
   if (character != 0) return CharacterResult(character);
   if (LoneModifier(key.wVirtualKeyCode)) return "";
   if (char control = ControlCharacter(key.wVirtualKeyCode)) return std::string(1, control);

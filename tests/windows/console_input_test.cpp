@@ -71,6 +71,8 @@ TEST(ConsoleKeys, KeyPressesGiveThePcKeyResults) {
       {"F1", KeyRecord(VK_F1, 0x3B, 0), std::string("\0\x3B", 2)},
       {"F11, as the PC's 133", KeyRecord(VK_F11, 0x57, 0), std::string("\0\x85", 2)},
       {"F12, as the PC's 134", KeyRecord(VK_F12, 0x58, 0), std::string("\0\x86", 2)},
+      {"Tab", KeyRecord(VK_TAB, 0x0F, L'\t'), "\t"},
+      {"Shift+Tab, the back tab", KeyRecord(VK_TAB, 0x0F, L'\t', true, 1, SHIFT_PRESSED), std::string("\0\x0F", 2)},
       {"Ctrl+A", KeyRecord('A', 0x1E, 1, true, 1, LEFT_CTRL_PRESSED), "\x01"},
       {"u with diaeresis as code 129", KeyRecord(0xBA, 0x1A, L'\u00FC'), "\x81"},
       {"pound sign as code 156", KeyRecord(0, 0, L'\u00A3'), "\x9C"},
