@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <deque>
+#include <system_error>
 
 #include "console/windows/console_input.h"
 #include "console/windows/console_screen.h"
@@ -189,6 +190,19 @@ std::unique_ptr<Device> OpenConsoleDevice(std::string& error) {
     error = "cannot make a screen buffer on this console";
     return nullptr;
   }
+  // Made before the console is changed: a device that cannot be made
+  // (no memory, no thread for the tones) leaves it as it was.
+  std::unique_ptr<Device> device;
+  try {
+    device = std::make_unique<ConsoleDevice>(input, output, buffer, before);
+  } catch (const std::system_error&) {
+    CloseHandle(buffer);
+    error = "cannot start a thread for the tones";
+    return nullptr;
+  } catch (...) {
+    CloseHandle(buffer);
+    throw;
+  }
   CONSOLE_CURSOR_INFO hidden{25, FALSE};
   SetConsoleCursorInfo(buffer, &hidden);
   // Code page 437 so that a raster font shows every glyph of the page.
@@ -196,7 +210,7 @@ std::unique_ptr<Device> OpenConsoleDevice(std::string& error) {
   SetConsoleOutputCP(kCodePage437);
   SetConsoleMode(input, kInputMode);
   SetConsoleActiveScreenBuffer(buffer);
-  return std::make_unique<ConsoleDevice>(input, output, buffer, before);
+  return device;
 }
 
 }  // namespace velmora
