@@ -29,6 +29,10 @@ struct PointerCell {
   int row = 1, column = 1;
 };
 
+// The attribute the pointer's cell shows: both colours inverted, bright
+// and blink bits dropped, as the PC's mouse driver draws it.
+constexpr unsigned char PointerAttribute(unsigned char attribute) { return (attribute & 0x77) ^ 0x77; }
+
 using Milliseconds = std::chrono::milliseconds;
 
 // Thrown by a device whose terminal is gone (signal 0: hang-up, end of file,

@@ -10,8 +10,6 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 
-std::string Extended(int scan_code) { return std::string(1, '\0') + char(scan_code); }
-
 void EmitKey(std::vector<InputEvent>& events, std::string key) {
   InputEvent event;
   event.key = std::move(key);
@@ -101,12 +99,12 @@ void InterpretCsi(std::string_view parameters, unsigned char final, std::vector<
     key = TildeKey(Parameters(parameters)[0]);
   else
     key = LetterKey(final);
-  if (key) EmitKey(events, Extended(*key));
+  if (key) EmitKey(events, ExtendedKey(*key));
 }
 
 void InterpretSs3(unsigned char final, std::vector<InputEvent>& events) {
   if (auto key = LetterKey(final)) {
-    EmitKey(events, Extended(*key));
+    EmitKey(events, ExtendedKey(*key));
   } else if (final == 'M') {
     EmitKey(events, "\r");
   } else if (final >= 'j' && final <= 'y') {  // application keypad
@@ -227,7 +225,7 @@ KeyDecoder::Result KeyDecoder::DecodeEscape(std::string_view buffer, std::vector
   if (second == '[' && third == '[') {  // Linux console F1-F5
     if (buffer.size() < 4) return {Step::NeedMore};
     unsigned char letter = buffer[3];
-    if (letter >= 'A' && letter <= 'E') EmitKey(events, Extended(scan::kF1 + letter - 'A'));
+    if (letter >= 'A' && letter <= 'E') EmitKey(events, ExtendedKey(scan::kF1 + letter - 'A'));
     return {Step::Done, 4};
   }
   if (second == '[' && third == 'M') {  // X10 mouse report: three raw bytes follow

@@ -9,14 +9,9 @@
 #include <vector>
 
 #include "console/device.h"
+#include "console/pc_keys.h"
 
 namespace velmora {
-
-namespace scan {
-constexpr int kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77,
-              kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83, kF11 = 133,
-              kF12 = 134;
-}
 
 // The terminal's key strings from its terminfo entry, and the key result
 // each stands for ("\x08" for its Backspace string, "\0H" for its Up...).

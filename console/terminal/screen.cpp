@@ -22,8 +22,6 @@ namespace velmora::terminal {
 
 namespace {
 
-std::string Extended(int scan_code) { return std::string(1, '\0') + char(scan_code); }
-
 std::string Quoted(const char* term) { return std::string("\"") + term + "\""; }
 
 bool XtermLike(const char* term) {
@@ -153,25 +151,25 @@ void TerminalScreen::ReadTerminalDescription() {
   const std::pair<const char*, std::string> key_names[] = {
       {"kbs", "\x08"},
       {"kent", "\r"},
-      {"kcuu1", Extended(scan::kUp)},
-      {"kcud1", Extended(scan::kDown)},
-      {"kcub1", Extended(scan::kLeft)},
-      {"kcuf1", Extended(scan::kRight)},
-      {"khome", Extended(scan::kHome)},
-      {"kend", Extended(scan::kEnd)},
-      {"kpp", Extended(scan::kPageUp)},
-      {"knp", Extended(scan::kPageDown)},
-      {"kich1", Extended(scan::kInsert)},
-      {"kdch1", Extended(scan::kDelete)},
-      {"kf11", Extended(scan::kF11)},
-      {"kf12", Extended(scan::kF12)},
+      {"kcuu1", ExtendedKey(scan::kUp)},
+      {"kcud1", ExtendedKey(scan::kDown)},
+      {"kcub1", ExtendedKey(scan::kLeft)},
+      {"kcuf1", ExtendedKey(scan::kRight)},
+      {"khome", ExtendedKey(scan::kHome)},
+      {"kend", ExtendedKey(scan::kEnd)},
+      {"kpp", ExtendedKey(scan::kPageUp)},
+      {"knp", ExtendedKey(scan::kPageDown)},
+      {"kich1", ExtendedKey(scan::kInsert)},
+      {"kdch1", ExtendedKey(scan::kDelete)},
+      {"kf11", ExtendedKey(scan::kF11)},
+      {"kf12", ExtendedKey(scan::kF12)},
   };
   for (const auto& [name, key] : key_names)
     if (std::string value = Capability(name); !value.empty()) keys_.emplace_back(value, key);
   for (int n = 1; n <= 10; ++n) {
     std::string name = "kf" + std::to_string(n);
     if (std::string value = Capability(name.c_str()); !value.empty())
-      keys_.emplace_back(value, Extended(scan::kF1 + n - 1));
+      keys_.emplace_back(value, ExtendedKey(scan::kF1 + n - 1));
   }
 
   const char* term = std::getenv("TERM");

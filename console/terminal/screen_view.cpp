@@ -66,7 +66,7 @@ void TerminalScreen::DrawCells() {
       int index = (row - 1) * kColumns + column - 1;
       Cell cell = page_[index];
       if (pointer_ && pointer_->row == row && pointer_->column == column)
-        cell = MakeCell(CellCode(cell), static_cast<unsigned char>((CellAttribute(cell) & 0x77) ^ 0x77));
+        cell = MakeCell(CellCode(cell), PointerAttribute(CellAttribute(cell)));
       // A blank that differs only in its unseen foreground is left as it
       // is, unless it stands in a run being written, where it costs less
       // than a cursor move and keeps the text whole.

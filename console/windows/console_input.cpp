@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/pc_keys.h"
 
 namespace velmora::windows {
 
@@ -36,18 +37,18 @@ char ControlCharacter(WORD virtual_key) {
 // The PC scan code of a key whose record came without one.
 int ScanCodeOf(WORD virtual_key) {
   switch (virtual_key) {
-    case VK_HOME: return 71;
-    case VK_UP: return 72;
-    case VK_PRIOR: return 73;
-    case VK_LEFT: return 75;
-    case VK_RIGHT: return 77;
-    case VK_END: return 79;
-    case VK_DOWN: return 80;
-    case VK_NEXT: return 81;
-    case VK_INSERT: return 82;
-    case VK_DELETE: return 83;
+    case VK_HOME: return scan::kHome;
+    case VK_UP: return scan::kUp;
+    case VK_PRIOR: return scan::kPageUp;
+    case VK_LEFT: return scan::kLeft;
+    case VK_RIGHT: return scan::kRight;
+    case VK_END: return scan::kEnd;
+    case VK_DOWN: return scan::kDown;
+    case VK_NEXT: return scan::kPageDown;
+    case VK_INSERT: return scan::kInsert;
+    case VK_DELETE: return scan::kDelete;
     default:
-      if (virtual_key >= VK_F1 && virtual_key <= VK_F10) return 59 + (virtual_key - VK_F1);
+      if (virtual_key >= VK_F1 && virtual_key <= VK_F10) return scan::kF1 + (virtual_key - VK_F1);
       return 0;
   }
 }
@@ -55,8 +56,8 @@ int ScanCodeOf(WORD virtual_key) {
 // The key's scan code as the PC's BIOS gives it: F11 and F12 come as 133
 // and 134 there, not as their keyboard codes 87 and 88.
 int PcScanCode(const KEY_EVENT_RECORD& key) {
-  if (key.wVirtualKeyCode == VK_F11) return 133;
-  if (key.wVirtualKeyCode == VK_F12) return 134;
+  if (key.wVirtualKeyCode == VK_F11) return scan::kF11;
+  if (key.wVirtualKeyCode == VK_F12) return scan::kF12;
   return key.wVirtualScanCode != 0 ? key.wVirtualScanCode : ScanCodeOf(key.wVirtualKeyCode);
 }
 
@@ -95,14 +96,14 @@ std::string KeyResult(const KEY_EVENT_RECORD& key) {
   if (AltCodeDigit(key)) return "";
   int scan = PcScanCode(key);
   // Alt with a key is an extended key on the PC: character 0, the scan code.
-  if (character != 0 && AltHeld(key) && scan > 0 && scan <= 255) return std::string{'\0', char(scan)};
+  if (character != 0 && AltHeld(key) && scan > 0 && scan <= 255) return ExtendedKey(scan);
   // Shift+Tab is the PC's back tab, 0 and 15, not a tab.
-  if (key.wVirtualKeyCode == VK_TAB && (key.dwControlKeyState & SHIFT_PRESSED)) return std::string{'\0', char(15)};
+  if (key.wVirtualKeyCode == VK_TAB && (key.dwControlKeyState & SHIFT_PRESSED)) return ExtendedKey(scan::kBackTab);
   if (character != 0) return CharacterResult(character);
   if (LoneModifier(key.wVirtualKeyCode)) return "";
   if (char control = ControlCharacter(key.wVirtualKeyCode)) return std::string(1, control);
   if (scan <= 0 || scan > 255) return "";
-  return std::string{'\0', char(scan)};
+  return ExtendedKey(scan);
 }
 
 }  // namespace

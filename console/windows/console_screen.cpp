@@ -89,11 +89,12 @@ void ConsoleScreen::DrawNotice(const ScreenBlock& page) {
 // Each row's changed cells go out as one rectangle, from the first changed
 // cell to the last.
 void ConsoleScreen::DrawCells(const TextPage& page, std::optional<PointerCell> pointer) {
-  std::vector<CHAR_INFO> wanted(kCells);
+  std::vector<CHAR_INFO>& wanted = wanted_;
+  wanted.resize(kCells);
   for (int index = 0; index < kCells; ++index) wanted[size_t(index)] = ConsoleCell(page.cells()[size_t(index)]);
   if (pointer) {
     CHAR_INFO& cell = wanted[size_t((pointer->row - 1) * kColumns + pointer->column - 1)];
-    cell.Attributes = WORD((cell.Attributes & 0x77) ^ 0x77);
+    cell.Attributes = PointerAttribute(static_cast<unsigned char>(cell.Attributes));
   }
   bool all = shown_.empty();
   int first_row = HiddenRows(view_);
@@ -111,7 +112,7 @@ void ConsoleScreen::DrawCells(const TextPage& page, std::optional<PointerCell> p
     SMALL_RECT area{SHORT(left_ + origin_.column + first), y, SHORT(left_ + origin_.column + last), y};
     WriteConsoleOutputW(buffer_, wanted.data(), COORD{kColumns, kRows}, COORD{SHORT(first), SHORT(row)}, &area);
   }
-  shown_ = std::move(wanted);
+  shown_.swap(wanted);
 }
 
 // The console's cursor (hidden) follows where the user works, for screen

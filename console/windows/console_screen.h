@@ -44,6 +44,7 @@ class ConsoleScreen {
   PageView view_ = PageView::None;
   PageOrigin origin_;
   std::vector<CHAR_INFO> shown_;  // what the console shows of the page; empty: unknown
+  std::vector<CHAR_INFO> wanted_;  // the next present's cells, kept for its memory
   COORD cursor_{0, 0};
   bool cursor_placed_ = false;  // the console's cursor is at cursor_
 };
