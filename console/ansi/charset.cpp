@@ -1,4 +1,4 @@
-#include "console/terminal/charset.h"
+#include "console/ansi/charset.h"
 
 #include <cctype>
 

@@ -5,7 +5,7 @@
 // (bright foregrounds through bold) or none.
 #include <string>
 
-#include "console/terminal/cells.h"
+#include "console/ansi/cells.h"
 
 namespace velmora::terminal {
 

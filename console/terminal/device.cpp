@@ -14,7 +14,7 @@
 #endif
 
 #include "console/terminal/input.h"
-#include "console/terminal/line_pacer.h"
+#include "console/ansi/line_pacer.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/signals.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "console/device.h"
-#include "console/terminal/key_decoder.h"
+#include "console/ansi/key_decoder.h"
 
 namespace velmora::terminal {
 

@@ -14,7 +14,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "console/terminal/key_decoder.h"
+#include "console/ansi/key_decoder.h"
 #include "console/terminal/curses.h"
 #include "console/terminal/signals.h"
 

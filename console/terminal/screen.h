@@ -12,9 +12,9 @@
 
 #include "console/device.h"
 #include "console/page_view.h"
-#include "console/terminal/key_decoder.h"
-#include "console/terminal/cells.h"
-#include "console/terminal/charset.h"
+#include "console/ansi/key_decoder.h"
+#include "console/ansi/cells.h"
+#include "console/ansi/charset.h"
 #include "console/terminal/colors.h"
 #include "console/text_page.h"
 
