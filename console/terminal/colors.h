@@ -1,8 +1,6 @@
 #pragma once
-// The 256 PC attributes, and the blocks drawn as blanks (cells.h), as
-// terminal colour pairs and attributes, for the colours the terminal has: 256
-// (the xterm entries nearest the VGA colours), 16 (the ANSI colours), 8
-// (bright foregrounds through bold) or none.
+// The PC attributes as the terminal shows them (console/ansi/inks.h), in the
+// colours its terminfo entry and curses say it has.
 #include <string>
 
 #include "console/ansi/cells.h"
