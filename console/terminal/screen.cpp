@@ -137,11 +137,11 @@ bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
   // stand-in; without such a locale the terminal's width is taken on trust.
   bool (*single_width)(char32_t) = utf8_locale ? +[](char32_t c) { return wcwidth(wchar_t(c)) == 1; }
                                                 : +[](char32_t) { return true; };
-  glyphs_ = GlyphTable(charset_, Capability("acsc"), single_width);
-  cells_.Setup(palette_.inks(), ReadCursorCodes());
+  painter_.SetGlyphs(GlyphTable(charset_, Capability("acsc"), single_width));
+  painter_.Setup(palette_.inks(), ReadCursorCodes());
   std::string exit_alternate = Capability("rmacs");
   if (charset_ == Charset::Ascii)
-    cells_.SetAlternateCharset(Capability("smacs"), exit_alternate,
+    painter_.cells().SetAlternateCharset(Capability("smacs"), exit_alternate,
                                !exit_alternate.empty() && Capability("sgr0").find(exit_alternate) != std::string::npos);
   TakeSize();
   return true;
@@ -206,8 +206,7 @@ CursorCodes TerminalScreen::ReadCursorCodes() const {
 }
 
 void TerminalScreen::HandToCurses() {
-  std::string reset = cells_.Release();
-  WriteAll(STDOUT_FILENO, reset.data(), reset.size());
+  out_.Write(painter_.cells().Release());
 }
 
 void TerminalScreen::ApplyInputModes() {
@@ -264,10 +263,11 @@ void TerminalScreen::Close(bool show_final_page) {
 
 std::string TerminalScreen::ClosingBytes(bool show_final_page) {
   bool page_shown = view_ == PageView::Page || view_ == PageView::Shifted;
-  std::string bytes = cells_.Release() + Capability("cnorm");
+  std::string bytes = painter_.cells().Release() + Capability("cnorm");
   if (!Capability("smcup").empty()) {  // newterm switched to it, even if Open failed later
     bytes += Capability("rmcup");
-    if (show_final_page && page_shown) bytes += FinalPageText();
+    if (show_final_page && page_shown)
+      bytes += painter_.FinalPageText(Capability("sgr0"), Capability("smacs"), Capability("rmacs"));
   } else if (int below = origin_row_ + kRows - row_offset(); page_shown && lines_ > below) {
     bytes += Capability("cup", below, 0);  // the shell goes on below the page
   } else {
@@ -276,31 +276,9 @@ std::string TerminalScreen::ClosingBytes(bool show_final_page) {
   return bytes;
 }
 
-std::string TerminalScreen::FinalPageText() const {
-  std::string text;
-  std::string reset = Capability("sgr0");
-  for (int row = row_offset() + 1; row <= kRows; ++row) {
-    int attribute = -1;
-    for (int column = 1; column <= kColumns; ++column) {
-      Cell cell = page_[(row - 1) * kColumns + column - 1];
-      if (CellAttribute(cell) != attribute) {
-        attribute = CellAttribute(cell);
-        text += palette_.Sgr(static_cast<unsigned char>(attribute));
-      }
-      const Glyph& glyph = glyphs_[CellCode(cell)];
-      text += glyph.alternate ? Capability("smacs") + glyph.bytes + Capability("rmacs") : glyph.bytes;
-    }
-    text += reset;
-    if (!(wraps_at_margin_ && columns_ == kColumns)) text += "\r\n";
-  }
-  return text;
-}
-
 void TerminalScreen::Present(const ScreenBlock& cells, std::optional<PointerCell> pointer,
                              std::optional<PointerCell> focus) {
-  page_ = cells;
-  pointer_ = pointer;
-  focus_ = focus;
+  painter_.SetPage(cells, pointer, focus);
   Render();
 }
 

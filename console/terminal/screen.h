@@ -9,13 +9,16 @@
 #include <utility>
 
 #include <termios.h>
+#include <unistd.h>
 
-#include "console/device.h"
-#include "console/page_view.h"
-#include "console/ansi/key_decoder.h"
 #include "console/ansi/cells.h"
 #include "console/ansi/charset.h"
+#include "console/ansi/key_decoder.h"
+#include "console/ansi/page_painter.h"
+#include "console/device.h"
+#include "console/page_view.h"
 #include "console/terminal/colors.h"
+#include "console/terminal/descriptor_sink.h"
 #include "console/text_page.h"
 
 struct screen;  // curses SCREEN
@@ -43,7 +46,7 @@ class TerminalScreen {
 
   // Called with the size of each update of the cells; what it returns goes
   // out behind them in the same write (a status request).
-  void FollowUpdates(std::function<std::string(std::size_t bytes)> follow) { follow_ = std::move(follow); }
+  void FollowUpdates(std::function<std::string(std::size_t bytes)> follow) { painter_.FollowUpdates(std::move(follow)); }
 
   // Takes the terminal's size again and draws everything anew (after a
   // resize or a resume).
@@ -76,12 +79,9 @@ class TerminalScreen {
   void ApplyInputModes();
   void TakeSize();
   void Render();
-  void DrawCells();
-  void PutCell(int row, int column, Cell cell);
   void DrawBorder();
   void DrawNotice();
   std::string ClosingBytes(bool show_final_page);
-  std::string FinalPageText() const;
 
   ::screen* screen_ = nullptr;
   termios shell_modes_{};
@@ -93,14 +93,9 @@ class TerminalScreen {
   std::string bell_;
   std::string emergency_reset_;  // what a crash writes to put the terminal right (mouse off included)
   TerminalPalette palette_;
-  CellWriter cells_;
-  std::function<std::string(std::size_t)> follow_;
-  GlyphTable glyphs_;
+  DescriptorSink out_{STDOUT_FILENO};
+  PagePainter painter_{out_};
 
-  ScreenBlock page_{};
-  std::optional<PointerCell> pointer_, focus_;
-  ScreenBlock shadow_{};  // what the terminal shows, valid when shadow_valid_
-  bool shadow_valid_ = false;
   PageView view_ = PageView::None;
   int lines_ = 0, columns_ = 0;         // the terminal's real size
   int origin_row_ = 0, origin_column_ = 0;  // where the page area starts on it
