@@ -13,8 +13,9 @@
 #include <linux/kd.h>
 #endif
 
+#include "console/ansi/paced_output.h"
+#include "console/terminal/descriptor_sink.h"
 #include "console/terminal/input.h"
-#include "console/ansi/line_pacer.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/signals.h"
 
@@ -22,7 +23,7 @@ namespace velmora {
 
 namespace {
 
-using terminal::LinePacer;
+using terminal::PacedOutput;
 using terminal::TerminalInput;
 using terminal::TerminalScreen;
 
@@ -54,16 +55,16 @@ class TerminalDevice : public Device {
       : screen_(std::move(screen)),
         input_(STDIN_FILENO, terminal::SignalWakeFd(), screen_->input_bytes(), screen_->keys()),
         start_(std::chrono::steady_clock::now()),
-        line_(QueuedBytes) {
+        paced_(out_, QueuedBytes,
+               [this](const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus) {
+                 screen_->Present(cells, pointer, focus);
+               },
+               Monotonic()) {
 #ifdef __linux__
     int keyboard_type = 0;
     linux_console_ = ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboard_type) == 0;
 #endif
-    Write(line_.Probe(Monotonic()));
-    screen_->FollowUpdates([this](std::size_t bytes) -> std::string {
-      const char* request = line_.Sent(bytes, Monotonic());
-      return request != nullptr ? request : "";
-    });
+    screen_->FollowUpdates([this](std::size_t bytes) { return paced_.Follow(bytes, Monotonic()); });
   }
 
   ~TerminalDevice() override {
@@ -85,12 +86,7 @@ class TerminalDevice : public Device {
   void KeepLastPage() override { keep_last_page_ = true; }
 
   void Present(const TextPage& page, std::optional<PointerCell> pointer) override {
-    waiting_page_ = page.cells();
-    waiting_pointer_ = pointer;
-    waiting_focus_.reset();
-    if (page.focus_row() != 0) waiting_focus_ = PointerCell{page.focus_row(), page.focus_column()};
-    page_waiting_ = true;
-    SendWaitingPage();
+    paced_.Present(page, pointer, Monotonic());
   }
 
   std::optional<InputEvent> PollEvent() override {
@@ -175,7 +171,7 @@ class TerminalDevice : public Device {
  private:
   static int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
-  void Write(const std::string& bytes) { terminal::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
+  void Write(const std::string& bytes) { out_.Write(bytes); }
 
   static int QueuedBytes() {
     int queued = 0;
@@ -190,14 +186,7 @@ class TerminalDevice : public Device {
       terminal_gone_ = true;
       throw;
     }
-    line_.Answered(input_.TakeStatusAnswers());
-    SendWaitingPage();
-  }
-
-  void SendWaitingPage() {
-    if (!page_waiting_ || line_.Busy(Monotonic())) return;
-    page_waiting_ = false;
-    screen_->Present(waiting_page_, waiting_pointer_, waiting_focus_);
+    paced_.Answered(input_.TakeStatusAnswers(), Monotonic());
   }
 
   // Waits for input or a signal until `end`, and while a page waits for the
@@ -206,9 +195,7 @@ class TerminalDevice : public Device {
   bool WaitUntil(Milliseconds end) {
     Milliseconds now = Monotonic();
     if (now >= end) return false;
-    Milliseconds wait = end - now;
-    if (page_waiting_) wait = std::min(wait, line_.RecheckAfter(now));
-    input_.Wait(wait);
+    input_.Wait(paced_.Shorten(end - now, now));
     return true;
   }
 
@@ -220,11 +207,11 @@ class TerminalDevice : public Device {
       do {
         terminal::TakePendingSignals();  // only empties the wake pipe: an ending signal stays noted
         Read();
-        if (!page_waiting_ && !line_.Awaiting()) return;
+        if (paced_.Done()) return;
       } while (WaitUntil(end));
     } catch (const DeviceEnded&) {
     }
-    line_.Forget();
+    paced_.Forget();
   }
 
   // True when a signal came.
@@ -261,18 +248,16 @@ class TerminalDevice : public Device {
   }
 
   std::unique_ptr<TerminalScreen> screen_;
+  terminal::DescriptorSink out_{STDOUT_FILENO};
   TerminalInput input_;
   std::chrono::steady_clock::time_point start_;
+  PacedOutput paced_;
   bool linux_console_ = false;
   bool mouse_on_ = false;
   bool terminal_gone_ = false;
   bool keep_last_page_ = false;
   bool rang_bell_ = false;
   Milliseconds last_bell_{0};
-  LinePacer line_;
-  ScreenBlock waiting_page_{};  // presented, not yet sent: the line was busy
-  std::optional<PointerCell> waiting_pointer_, waiting_focus_;
-  bool page_waiting_ = false;
 };
 
 }  // namespace
