@@ -120,7 +120,7 @@ bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
   // Curses ends the process where it finds no memory: from here on that
   // exit restores the terminal as a crash does. It has sent nothing yet.
   ReadTerminalDescription();
-  SetEmergencyRestore("", shell_modes_);
+  SetEmergencyRestore(STDOUT_FILENO, "", SavedModes{STDIN_FILENO, shell_modes_});
   palette_.Setup();
   cbreak();
   noecho();
@@ -130,7 +130,7 @@ bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
   leaveok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   curs_set(0);  // sends curses' set-up, the alternate screen among it
-  SetEmergencyRestore(emergency_reset_, shell_modes_);
+  SetEmergencyRestore(STDOUT_FILENO, emergency_reset_, SavedModes{STDIN_FILENO, shell_modes_});
   ApplyInputModes();
   def_prog_mode();
   // A glyph a UTF-8 locale shows double-width (CJK locales) gets its ASCII

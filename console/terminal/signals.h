@@ -6,6 +6,7 @@
 // takes no output blocks it), the handler restores the terminal and exits
 // with the same status. Crashes and std::terminate get a best-effort restore
 // from precomputed bytes before the process dies by its signal.
+#include <optional>
 #include <string>
 
 #include <termios.h>
@@ -30,9 +31,16 @@ int SignalWakeFd();
 // Takes the noted signals and empties the pipe.
 PendingSignals TakePendingSignals();
 
-// What a crash writes to the terminal (mouse off, colours and cursor reset,
-// normal screen) and the terminal modes it sets back.
-void SetEmergencyRestore(const std::string& bytes, const termios& shell_modes);
+// Terminal modes to set back, and the descriptor whose modes they are.
+struct SavedModes {
+  int fd = -1;
+  termios modes{};
+};
+
+// What a crash writes to the terminal's descriptor (mouse off, colours and
+// cursor reset, normal screen) and, where given, the modes it sets back;
+// with those, the terminal's unread input is dropped too.
+void SetEmergencyRestore(int fd, const std::string& bytes, std::optional<SavedModes> modes = std::nullopt);
 void ClearEmergencyRestore();
 // Restores as a crash would, if the restore is still armed. True when that
 // wrote to the terminal: the program's screen was up and is gone now.
