@@ -35,7 +35,6 @@ constexpr Milliseconds kBellInterval{200};
 constexpr Milliseconds kFinishLimit{3000};
 constexpr Milliseconds kEndingFinishLimit{200};
 constexpr Milliseconds kSuspendLimit{500};
-constexpr double kTickMilliseconds = 1000.0 / 18.2;
 
 bool device_open = false;  // signals and the terminal are process-wide
 
