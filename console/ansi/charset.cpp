@@ -72,6 +72,10 @@ Charset ChooseCharset(std::string_view term, std::string_view codeset) {
   return Charset::Ascii;
 }
 
+HighBytes InputBytes(Charset charset) {
+  return charset == Charset::Cp437 ? HighBytes::Cp437 : charset == Charset::Utf8 ? HighBytes::Utf8 : HighBytes::Latin1;
+}
+
 GlyphTable::GlyphTable(Charset charset, std::string_view acsc, bool (*single_width)(char32_t)) {
   for (int n = 0; n < 256; ++n) {
     auto code = static_cast<unsigned char>(n);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <tuple>
 
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -50,9 +53,9 @@ const char* SignalReason(int signal_number) {
 
 class TerminalDevice : public Device {
  public:
-  TerminalDevice(std::unique_ptr<TerminalScreen> screen)
+  TerminalDevice(std::unique_ptr<TerminalScreen> screen, terminal::Charset charset)
       : screen_(std::move(screen)),
-        input_(STDIN_FILENO, terminal::SignalWakeFd(), screen_->input_bytes(), screen_->keys()),
+        input_(STDIN_FILENO, terminal::SignalWakeFd(), terminal::InputBytes(charset), screen_->keys()),
         start_(std::chrono::steady_clock::now()),
         paced_(out_, QueuedBytes,
                [this](const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus) {
@@ -270,13 +273,21 @@ std::unique_ptr<Device> OpenTerminalDevice(std::string& error, std::optional<ter
     error = "the signal pipe could not be made";
     return nullptr;
   }
+  // The character set is chosen once, here: the screen draws in it and the
+  // input reads in it.
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr) codeset = "";
+  const char* term = std::getenv("TERM");
+  terminal::Charset chosen = charset ? *charset : terminal::ChooseCharset(term != nullptr ? term : "", codeset);
+  bool utf8_locale = terminal::ChooseCharset("", codeset) == terminal::Charset::Utf8;
   try {
     auto screen = std::make_unique<TerminalScreen>();
-    if (!screen->Open(error, charset)) {
+    if (!screen->Open(error, chosen, utf8_locale)) {
       terminal::RemoveSignalHandlers();
       return nullptr;
     }
-    auto device = std::make_unique<TerminalDevice>(std::move(screen));
+    auto device = std::make_unique<TerminalDevice>(std::move(screen), chosen);
     device_open = true;
     return device;
   } catch (...) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +9,6 @@
 #include <new>
 #include <string>
 
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -101,13 +99,9 @@ bool TerminalScreen::CheckTerminal(std::string& error) {
   return true;
 }
 
-bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
-  std::setlocale(LC_CTYPE, "");
+bool TerminalScreen::Open(std::string& error, Charset charset, bool utf8_locale) {
   if (!CheckTerminal(error)) return false;
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr) codeset = "";
-  bool utf8_locale = ChooseCharset("", codeset) == Charset::Utf8;
-  charset_ = charset ? *charset : ChooseCharset(std::getenv("TERM"), codeset);
+  charset_ = charset;
 
   use_env(FALSE);  // the terminfo size, not the window's: see TakeSize
   errno = 0;

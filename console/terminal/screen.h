@@ -27,11 +27,10 @@ namespace velmora::terminal {
 
 class TerminalScreen {
  public:
-  // Checks stdin, stdout, TERM and the locale and enters curses mode. False
-  // with a one-line reason; then the terminal is untouched.
-  // The character set is the one given, or the one the terminal and the
-  // locale call for.
-  bool Open(std::string& error, std::optional<Charset> charset = std::nullopt);
+  // Checks stdin, stdout and TERM and enters curses mode, drawing in the
+  // character set; utf8_locale: the locale tells which glyphs are wide.
+  // False with a one-line reason; then the terminal is untouched.
+  bool Open(std::string& error, Charset charset, bool utf8_locale);
 
   ~TerminalScreen() { Close(false); }
 
@@ -60,10 +59,6 @@ class TerminalScreen {
   // The page cell under a terminal cell (1-based both), clamped to the page.
   std::pair<int, int> PageCell(int row, int column) const;
 
-  // What the terminal's input bytes above 127 stand for.
-  HighBytes input_bytes() const {
-    return charset_ == Charset::Cp437 ? HighBytes::Cp437 : charset_ == Charset::Utf8 ? HighBytes::Utf8 : HighBytes::Latin1;
-  }
   const TerminalKeys& keys() const { return keys_; }
   bool mouse_capable() const { return mouse_capable_; }
   const std::string& bell() const { return bell_; }
