@@ -1,9 +1,9 @@
 #pragma once
 // The terminal's screen: set up, cleared and suspended through ncursesw,
 // closed by writing the restoring bytes itself; the page's cells written
-// where they changed since the last presentation (console/ansi/page_painter.h),
-// in the 25-row or
-// 24-row view, centred in a larger window, or else the too-small notice.
+// where they changed since the last presentation (console/ansi/), in the
+// 25-row or 24-row view, centred in a larger window, or else the too-small
+// notice.
 #include <functional>
 #include <optional>
 #include <string>
