@@ -1,6 +1,5 @@
 #include "console/terminal/device.h"
 
-#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <csignal>
