@@ -1,5 +1,6 @@
-# make run   builds velmora and runs it in this terminal (RUN_DIR=dir runs
-#            it in another directory, where it reads NETWORK.INF and saves)
+# make run   builds velmora and runs it in this terminal, in build/run/, which
+#            gets the sample examples/NETWORK.INF when it has none (RUN_DIR=dir
+#            runs it in another directory, where it reads NETWORK.INF and saves)
 # make test  builds everything and runs every test
 # make install [PREFIX=/usr/local] [DESTDIR=]  a Release build, installed
 # make package  the Debian package velmora_<version>_<arch>.deb, checked by lintian
@@ -13,7 +14,8 @@ WINDOWS_BUILD ?= build-windows
 WINE_TEST_BUILD ?= build-windows-e2e
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix wine64 googletest
 JOBS ?= $(shell nproc)
-RUN_DIR ?= .
+OWN_RUN_DIR = $(BUILD)/run
+RUN_DIR ?= $(OWN_RUN_DIR)
 PREFIX ?= /usr/local
 
 .PHONY: run test test-sanitize build release install package windows test-windows deps bench clean
@@ -26,6 +28,10 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
+ifeq ($(RUN_DIR),$(OWN_RUN_DIR))
+	@mkdir -p $(RUN_DIR)
+	@find $(RUN_DIR) -maxdepth 1 -iname NETWORK.INF | grep -q . || cp examples/NETWORK.INF $(RUN_DIR)/
+endif
 	@cd $(RUN_DIR) && $(abspath $(BUILD))/velmora
 
 test: build
