@@ -26,7 +26,7 @@ const option kLongOptions[] = {
 };
 
 // '+': stop at the first word that is no option, so words are judged in
-// their order; ':': report a missing value apart from an unknown option.
+// their order; ':': no messages of getopt_long's own.
 const char kShortOptions[] = "+:hV";
 
 CommandLine Exit(int status, std::string text) {
@@ -72,11 +72,12 @@ CommandLine ParseCommandLine(int argc, char* const argv[], bool (*known_charset)
           return BadUsage("unknown character set " + Quoted(optarg) + " " + kCharsets);
         line.options.charset = optarg;
         break;
-      case ':':  // only --charset takes a value
-        return BadUsage("option " + Quoted(word) + " needs a character set " + kCharsets);
       default:
-        if (long_option && optopt != 0) return BadUsage("option " + Quoted(word) + " takes no value");
-        return BadUsage("unknown option " + RefusedOption(word, long_option));
+        // Told apart by the word, not by ':' or '?', which C libraries give
+        // differently for a value where none is taken.
+        if (!long_option || optopt == 0) return BadUsage("unknown option " + RefusedOption(word, long_option));
+        if (word.find('=') != std::string::npos) return BadUsage("option " + Quoted(word) + " takes no value");
+        return BadUsage("option " + Quoted(word) + " needs a character set " + kCharsets);  // only --charset has one
     }
   }
   if (optind < argc) return BadUsage("unexpected argument " + Quoted(argv[optind]));
