@@ -1,22 +1,26 @@
-# make run   builds velmora and runs it in this terminal (RUN_DIR=dir runs
-#            it in another directory, where it reads NETWORK.INF and saves)
+# make run   builds velmora and runs it in this terminal, in build/run/, which
+#            gets the sample examples/NETWORK.INF when it has none (RUN_DIR=dir
+#            runs it in another directory, where it reads NETWORK.INF and saves)
 # make test  builds everything and runs every test
 # make install [PREFIX=/usr/local] [DESTDIR=]  a Release build, installed
 # make package  the Debian package velmora_<version>_<arch>.deb, checked by lintian
 # make windows  build-windows/velmora.exe, cross-built with mingw-w64
 # make test-windows  its tests under wine, and velmora.exe under wine in a
 #                    pseudo-terminal (a test program of a Linux build)
+# make screenshots  the README's pictures in docs/, from xterm on a virtual display
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 RELEASE_BUILD ?= build-release
 WINDOWS_BUILD ?= build-windows
 WINE_TEST_BUILD ?= build-windows-e2e
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix wine64 googletest
+SCREENSHOT_PACKAGES = xvfb xterm x11-apps xdotool netpbm xfonts-base
 JOBS ?= $(shell nproc)
-RUN_DIR ?= .
+OWN_RUN_DIR = $(BUILD)/run
+RUN_DIR ?= $(OWN_RUN_DIR)
 PREFIX ?= /usr/local
 
-.PHONY: run test test-sanitize build release install package windows test-windows deps bench clean
+.PHONY: run test test-sanitize build release install package windows test-windows screenshots deps bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +30,10 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
+ifeq ($(RUN_DIR),$(OWN_RUN_DIR))
+	@mkdir -p $(RUN_DIR)
+	@find $(RUN_DIR) -maxdepth 1 -iname NETWORK.INF | grep -q . || cp examples/NETWORK.INF $(RUN_DIR)/
+endif
 	@cd $(RUN_DIR) && $(abspath $(BUILD))/velmora
 
 test: build
@@ -66,6 +74,10 @@ test-windows: windows
 	ctest --test-dir $(WINE_TEST_BUILD) -L wine --output-on-failure -j $(JOBS) || status=1; \
 	scripts/wine-run.sh $(WINDOWS_BUILD)/wine-prefix --stop; \
 	exit $$status
+
+screenshots: build
+	@scripts/install-deps.sh $(SCREENSHOT_PACKAGES)
+	@scripts/screenshots.sh $(BUILD)
 
 bench: build
 	@bench/run.sh $(BUILD)
