@@ -238,8 +238,8 @@ class Encoder {
   }
 
   // Along a row: relative moves, Backspaces, or the cells in between again.
-  std::optional<std::string> Across(int row, int from, int to, const ScreenCell& pen) const {
-    if (from == to) return std::string();
+  std::string Across(int row, int from, int to, const ScreenCell& pen) const {
+    if (from == to) return {};
     std::optional<std::string> best;
     if (to > from) {
       best = Csi(to - from, 'C');
@@ -248,7 +248,7 @@ class Encoder {
       best = Csi(from - to, 'D');
       if (traits_.backspace_left) KeepShorter(best, std::string(std::size_t(from - to), '\b'));
     }
-    return best;
+    return *best;
   }
 
   std::string Motion(int row, int column, const ScreenCell& pen) const {
@@ -262,8 +262,8 @@ class Encoder {
       } else if (row < from_row) {
         down = Csi(from_row - row, 'A');
       }
-      if (auto across = Across(row, from_column, column, pen)) KeepShorter(best, down + *across);
-      if (auto across = Across(row, 0, column, pen)) KeepShorter(best, "\r" + down + *across);
+      KeepShorter(best, down + Across(row, from_column, column, pen));
+      KeepShorter(best, "\r" + down + Across(row, 0, column, pen));
     } else if (wrap_to_ == row) {
       KeepShorter(best, Rewrite(row, 0, column, pen));
     }
