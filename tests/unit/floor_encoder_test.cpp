@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <vterm.h>
 
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,60 @@ class ScratchDirectory {
   fs::path path;
 };
 
+// A terminal that shows the bytes it is given as they are, through a shell
+// in raw mode; a file each time.
+class Replay {
+ public:
+  Replay(const TerminalOptions& options, const fs::path& directory)
+      : directory_(directory),
+        terminal_({"/bin/sh", "-c", "stty raw -echo && printf '\\033[H' && while IFS= read -r f; do cat \"$f\"; done"},
+                  options) {
+    ready_ = terminal_.WaitFor([&] { return terminal_.bytes_written() >= 3; });
+  }
+  // True once every byte has arrived unchanged.
+  bool Show(const std::string& bytes) {
+    fs::path file = directory_ / ("replay" + std::to_string(++files_));
+    std::ofstream(file, std::ios::binary) << bytes;
+    std::size_t from = terminal_.bytes_written();
+    terminal_.Send(file.string() + "\n");
+    return ready_ && terminal_.WaitFor([&] { return terminal_.bytes_written() >= from + bytes.size(); }) &&
+           terminal_.transcript().substr(from) == bytes;
+  }
+  const PtyTerminal& terminal() const { return terminal_; }
+
+ private:
+  fs::path directory_;
+  PtyTerminal terminal_;
+  bool ready_ = false;
+  int files_ = 0;
+};
+
+void ExpectSameScreen(const PtyTerminal& replay, const PtyTerminal& velmora, const Screen& shown) {
+  if (shown.cursor) {
+    EXPECT_EQ(replay.CursorPosition(), velmora.CursorPosition());
+  }
+  int differences = 0;
+  for (int row = 1; row <= velmora.rows(); ++row)
+    for (int column = 1; column <= velmora.columns(); ++column)
+      if (!SameCell(replay.Cell(row, column), velmora.Cell(row, column)) && ++differences <= 5)
+        ADD_FAILURE() << "row " << row << ", column " << column << " differs";
+  EXPECT_EQ(differences, 0);
+}
+
+TerminalOptions InScratch(const ScratchDirectory& scratch, const char* term, bool cp437) {
+  TerminalOptions options;
+  options.environment["TERM"] = term;
+  options.cp437 = cp437;
+  options.directory = scratch.path.string();
+  return options;
+}
+
+bool TitleShown(const PtyTerminal& velmora) {
+  std::string clock = velmora.RowText(25);
+  return velmora.ScreenContains("Press Any Key to Continue") &&
+         (clock.find(" AM") != std::string::npos || clock.find(" PM") != std::string::npos);
+}
+
 // velmora's title in each terminal of the benchmark; its floor, replayed
 // into a fresh terminal of the same kind, shows every cell and the cursor
 // as velmora's output did.
@@ -154,38 +209,48 @@ TEST(FloorEncoder, ReplayedShowsVelmorasTitleCellForCell) {
   ScratchDirectory scratch;
   for (const Terminal& terminal : terminals) {
     SCOPED_TRACE(std::string(terminal.term) + (terminal.cp437 ? ", CP437" : ", UTF-8"));
-    TerminalOptions options;
-    options.environment["TERM"] = terminal.term;
-    options.cp437 = terminal.cp437;
-    options.directory = scratch.path.string();
+    TerminalOptions options = InScratch(scratch, terminal.term, terminal.cp437);
     std::vector<std::string> command{VELMORA_BINARY};
     command.insert(command.end(), terminal.arguments.begin(), terminal.arguments.end());
     PtyTerminal velmora(command, options);
-    ASSERT_TRUE(velmora.WaitFor([&] {
-      std::string clock = velmora.RowText(25);
-      return velmora.ScreenContains("Press Any Key to Continue") &&
-             (clock.find(" AM") != std::string::npos || clock.find(" PM") != std::string::npos);
-    }));
+    ASSERT_TRUE(velmora.WaitFor([&] { return TitleShown(velmora); }));
     velmora.WaitForQuiet(e2e::Milliseconds(100));
     Screen shown = ReadScreen(velmora);
     FloorEncoding floor = EncodeFloor(BlankScreen(25, 80), shown, terminal.traits);
     EXPECT_GT(floor.sgr_sequences, 10u);
-
-    fs::path bytes = scratch.path / "floor.bytes";
-    std::ofstream(bytes, std::ios::binary) << floor.bytes;
-    PtyTerminal replay({"/bin/sh", "-c", "stty raw -echo && cat \"$0\" && exec sleep 60", bytes.string()}, options);
-    ASSERT_TRUE(replay.WaitFor([&] { return replay.bytes_written() >= floor.bytes.size(); }));
-    EXPECT_EQ(replay.transcript(), floor.bytes);
-    if (shown.cursor) {
-      EXPECT_EQ(replay.CursorPosition(), velmora.CursorPosition());
-    }
-    int differences = 0;
-    for (int row = 1; row <= 25; ++row)
-      for (int column = 1; column <= 80; ++column)
-        if (!SameCell(replay.Cell(row, column), velmora.Cell(row, column)) && ++differences <= 5)
-          ADD_FAILURE() << "row " << row << ", column " << column << " differs";
-    EXPECT_EQ(differences, 0);
+    Replay replay(options, scratch.path);
+    ASSERT_TRUE(replay.Show(floor.bytes));
+    ExpectSameScreen(replay.terminal(), velmora, shown);
   }
+}
+
+// An update's floor starts from the replaying terminal's own cursor and pen:
+// a menu bar move after the floor of the menu.
+TEST(FloorEncoder, ReplayedAfterTheScreenBeforeShowsAnUpdate) {
+  ScratchDirectory scratch;
+  TerminalOptions options = InScratch(scratch, "xterm-256color", false);
+  TerminalTraits traits = XtermTraits(Charset::Utf8);
+  PtyTerminal velmora({VELMORA_BINARY}, options);
+  ASSERT_TRUE(velmora.WaitFor([&] { return TitleShown(velmora); }));
+  for (int key = 0; key < 5 && !velmora.ScreenContains("Fill Out Application"); ++key) {
+    velmora.Send(" ");
+    velmora.WaitForQuiet(e2e::Milliseconds(100));
+  }
+  ASSERT_TRUE(velmora.ScreenContains("Fill Out Application"));
+  Screen menu = ReadScreen(velmora);
+  Replay replay(options, scratch.path);
+  ASSERT_TRUE(replay.Show(EncodeFloor(BlankScreen(25, 80), menu, traits).bytes));
+
+  std::size_t sent = velmora.bytes_written();
+  velmora.SendKey(VTERM_KEY_DOWN);
+  ASSERT_TRUE(velmora.WaitFor([&] { return velmora.bytes_written() > sent; }));
+  velmora.WaitForQuiet(e2e::Milliseconds(100));
+  Screen moved = ReadScreen(velmora);
+  FloorEncoding update = EncodeFloor(ReadScreen(replay.terminal()), moved, traits);
+  EXPECT_GT(update.bytes.size(), 0u);
+  EXPECT_LT(update.bytes.size(), 1000u) << "only the bar's cells";
+  ASSERT_TRUE(replay.Show(update.bytes));
+  ExpectSameScreen(replay.terminal(), velmora, moved);
 }
 
 }  // namespace
