@@ -3,7 +3,8 @@
 #            runs it in another directory, where it reads NETWORK.INF and saves)
 # make test  builds everything and runs every test
 # make install [PREFIX=/usr/local] [DESTDIR=]  a Release build, installed
-# make package  the Debian package velmora_<version>_<arch>.deb, checked by lintian
+# make package  the Debian packages in build-package/ (dpkg-buildpackage on a
+#               copy of the tree), checked by lintian
 # make windows  build-windows/velmora.exe, cross-built with mingw-w64
 # make test-windows  its tests under wine, and velmora.exe under wine in a
 #                    pseudo-terminal (a test program of a Linux build)
@@ -11,6 +12,7 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 RELEASE_BUILD ?= build-release
+PACKAGE_BUILD ?= build-package
 WINDOWS_BUILD ?= build-windows
 WINE_TEST_BUILD ?= build-windows-e2e
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix wine64 googletest
@@ -51,12 +53,10 @@ release: deps
 install: release
 	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_BUILD) --prefix "$(PREFIX)"
 
-# lintian's errors fail the target; its warnings and notes are shown.
-package: release
-	@scripts/install-deps.sh dpkg-dev file lintian
-	@rm -f $(RELEASE_BUILD)/velmora_*.deb
-	@cd $(RELEASE_BUILD) && cpack -G DEB
-	@lintian --display-info $(RELEASE_BUILD)/velmora_*.deb
+# lintian's errors and warnings fail the target.
+package:
+	@scripts/install-deps.sh build-essential debhelper dpkg-dev lintian
+	@scripts/debian-package.sh $(PACKAGE_BUILD) $(JOBS)
 
 windows:
 	@scripts/install-deps.sh $(WINDOWS_PACKAGES)
@@ -83,4 +83,4 @@ bench: build
 	@bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD) $(WINDOWS_BUILD) $(WINE_TEST_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD) $(WINE_TEST_BUILD)
