@@ -1,22 +1,28 @@
-# make run   builds velmora and runs it in this terminal (RUN_DIR=dir runs
-#            it in another directory, where it reads NETWORK.INF and saves)
+# make run   builds velmora and runs it in this terminal, in build/run/, which
+#            gets the sample examples/NETWORK.INF when it has none (RUN_DIR=dir
+#            runs it in another directory, where it reads NETWORK.INF and saves)
 # make test  builds everything and runs every test
 # make install [PREFIX=/usr/local] [DESTDIR=]  a Release build, installed
-# make package  the Debian package velmora_<version>_<arch>.deb, checked by lintian
+# make package  the Debian packages in build-package/ (dpkg-buildpackage on a
+#               copy of the tree), checked by lintian
 # make windows  build-windows/velmora.exe, cross-built with mingw-w64
 # make test-windows  its tests under wine, and velmora.exe under wine in a
 #                    pseudo-terminal (a test program of a Linux build)
+# make screenshots  the README's pictures in docs/, from xterm on a virtual display
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 RELEASE_BUILD ?= build-release
+PACKAGE_BUILD ?= build-package
 WINDOWS_BUILD ?= build-windows
 WINE_TEST_BUILD ?= build-windows-e2e
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix wine64 googletest
+SCREENSHOT_PACKAGES = xvfb xterm x11-apps xdotool netpbm xfonts-base
 JOBS ?= $(shell nproc)
-RUN_DIR ?= .
+OWN_RUN_DIR = $(BUILD)/run
+RUN_DIR ?= $(OWN_RUN_DIR)
 PREFIX ?= /usr/local
 
-.PHONY: run test test-sanitize build release install package windows test-windows deps bench clean
+.PHONY: run test test-sanitize build release install package windows test-windows screenshots deps bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +32,10 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
+ifeq ($(RUN_DIR),$(OWN_RUN_DIR))
+	@mkdir -p $(RUN_DIR)
+	@find $(RUN_DIR) -maxdepth 1 -iname NETWORK.INF | grep -q . || cp examples/NETWORK.INF $(RUN_DIR)/
+endif
 	@cd $(RUN_DIR) && $(abspath $(BUILD))/velmora
 
 test: build
@@ -43,12 +53,10 @@ release: deps
 install: release
 	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_BUILD) --prefix "$(PREFIX)"
 
-# lintian's errors fail the target; its warnings and notes are shown.
-package: release
-	@scripts/install-deps.sh dpkg-dev file lintian
-	@rm -f $(RELEASE_BUILD)/velmora_*.deb
-	@cd $(RELEASE_BUILD) && cpack -G DEB
-	@lintian --display-info $(RELEASE_BUILD)/velmora_*.deb
+# lintian's errors and warnings fail the target.
+package:
+	@scripts/install-deps.sh build-essential debhelper dpkg-dev lintian
+	@scripts/debian-package.sh $(PACKAGE_BUILD) $(JOBS)
 
 windows:
 	@scripts/install-deps.sh $(WINDOWS_PACKAGES)
@@ -67,8 +75,12 @@ test-windows: windows
 	scripts/wine-run.sh $(WINDOWS_BUILD)/wine-prefix --stop; \
 	exit $$status
 
+screenshots: build
+	@scripts/install-deps.sh $(SCREENSHOT_PACKAGES)
+	@scripts/screenshots.sh $(BUILD)
+
 bench: build
 	@bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD) $(WINDOWS_BUILD) $(WINE_TEST_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD) $(WINE_TEST_BUILD)

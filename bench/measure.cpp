@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "bench/bench_keys.h"
@@ -134,18 +135,33 @@ std::vector<pid_t> ProcessesWithSetting(const std::string& setting, pid_t progra
 long PeakRssKilobytes(pid_t pid) { return e2e::ProcessFigure(pid, "status", "VmHWM"); }
 
 std::vector<KeySample> MeasureKeys(PtyTerminal& terminal, const std::vector<std::string>& keys,
-                                   Milliseconds settle) {
+                                   Milliseconds settle, const TerminalTraits* floor) {
   std::vector<KeySample> samples;
   for (const std::string& key : keys) {
     if (!terminal.running()) break;
     terminal.WaitForQuiet(settle, Milliseconds(2000));
     std::size_t before = terminal.bytes_written();
+    std::optional<Screen> shown;
+    if (floor != nullptr) shown = ReadScreen(terminal);
     // Done once something came back; a key left unanswered for a second ends the wait.
     Burst burst = KeyBurst(terminal, key, [&] { return terminal.bytes_written() > before; }, settle,
                            Milliseconds(1000) + settle);
-    samples.push_back({key, burst});
+    KeySample sample{key, burst};
+    if (shown) sample.floor_bytes = long(EncodeFloor(*shown, ReadScreen(terminal), *floor).bytes.size());
+    samples.push_back(sample);
   }
   return samples;
+}
+
+SgrCount CountSgr(std::string_view output) {
+  SgrCount count;
+  for (std::size_t at = output.find("\x1b["); at != std::string_view::npos; at = output.find("\x1b[", at + 1)) {
+    std::size_t end = output.find_first_not_of("0123456789;:", at + 2);
+    if (end == std::string_view::npos || output[end] != 'm') continue;
+    ++count.sequences;
+    count.bytes += end + 1 - at;
+  }
+  return count;
 }
 
 double Median(std::vector<double> values) {
@@ -161,7 +177,7 @@ double Worst(const std::vector<double>& values) {
 
 KeyStats Summarise(const std::vector<KeySample>& samples, const std::function<bool(const std::string&)>& which) {
   KeyStats stats;
-  std::vector<double> first, last, bytes;
+  std::vector<double> first, last, bytes, floor;
   for (const KeySample& sample : samples) {
     if (!which(sample.key)) continue;
     ++stats.count;
@@ -172,6 +188,7 @@ KeyStats Summarise(const std::vector<KeySample>& samples, const std::function<bo
     first.push_back(sample.burst.first_ms);
     last.push_back(sample.burst.last_ms);
     bytes.push_back(double(sample.burst.bytes));
+    if (sample.floor_bytes >= 0) floor.push_back(double(sample.floor_bytes));
   }
   stats.median_first_ms = Median(first);
   stats.worst_first_ms = Worst(first);
@@ -180,6 +197,11 @@ KeyStats Summarise(const std::vector<KeySample>& samples, const std::function<bo
   double total = 0;
   for (double b : bytes) total += b;
   stats.mean_bytes = bytes.empty() ? 0 : total / double(bytes.size());
+  if (!floor.empty()) {
+    total = 0;
+    for (double b : floor) total += b;
+    stats.mean_floor_bytes = total / double(floor.size());
+  }
   return stats;
 }
 

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "bench/floor_encoder.h"
 #include "tests/support/pty_terminal.h"
 
 namespace velmora::bench {
@@ -52,21 +54,31 @@ std::vector<pid_t> ProcessesWithSetting(const std::string& setting, pid_t progra
 
 long PeakRssKilobytes(pid_t pid);  // VmHWM; -1 when unknown
 
-// One measured key: its burst ends at `settle` of quiet.
+// One measured key: its burst ends at `settle` of quiet. With `floor`, the
+// greedy floor of the cells and cursor the key changed, from the screens
+// read before and after.
 struct KeySample {
   std::string key;
   Burst burst;
+  long floor_bytes = -1;  // -1: not measured
 };
 std::vector<KeySample> MeasureKeys(PtyTerminal& terminal, const std::vector<std::string>& keys,
-                                   Milliseconds settle);
+                                   Milliseconds settle, const TerminalTraits* floor = nullptr);
 
 struct KeyStats {
   int count = 0, unanswered = 0;
   double median_first_ms = 0, worst_first_ms = 0;  // to the first byte of the answer
   double median_last_ms = 0;                       // to its last byte
   double mean_bytes = 0, median_bytes = 0;
+  double mean_floor_bytes = -1;  // -1: not measured
 };
 KeyStats Summarise(const std::vector<KeySample>& samples, const std::function<bool(const std::string&)>& which);
+
+// The SGR sequences (CSI ... m) in a program's output.
+struct SgrCount {
+  std::size_t sequences = 0, bytes = 0;
+};
+SgrCount CountSgr(std::string_view output);
 
 double Median(std::vector<double> values);
 double Worst(const std::vector<double>& values);

@@ -73,6 +73,28 @@ void Report::Keys(const std::string& name, const std::string& label, const KeySt
   Record(name + ".median_last_ms", stats.median_last_ms);
   Record(name + ".bytes", stats.mean_bytes);
   Record(name + ".median_bytes", stats.median_bytes);
+  if (stats.mean_floor_bytes > 0) {
+    std::printf("  %-*s the greedy floor of the same cells: %.1f bytes a key, %.2fx below what was sent\n",
+                kLabelWidth, "", stats.mean_floor_bytes, stats.mean_bytes / stats.mean_floor_bytes);
+    Record(name + ".floor_bytes", stats.mean_floor_bytes);
+    Record(name + ".over_floor", stats.mean_bytes / stats.mean_floor_bytes);
+  }
+  std::fflush(stdout);
+}
+
+void Report::Floor(const std::string& name, const std::string& label, std::string_view sent,
+                   const FloorEncoding& floor) {
+  SgrCount sgr = CountSgr(sent);
+  double ratio = floor.bytes.empty() ? 0 : double(sent.size()) / double(floor.bytes.size());
+  std::printf("  %-*s %zu bytes sent, the greedy floor of its cells %zu bytes: %.2fx\n", kLabelWidth,
+              label.c_str(), sent.size(), floor.bytes.size(), ratio);
+  std::printf("  %-*s SGR: %zu sequences, %zu bytes sent; the floor %zu, %zu bytes "
+              "(and %zu bytes of moves, %zu of erases)\n",
+              kLabelWidth, "", sgr.sequences, sgr.bytes, floor.sgr_sequences, floor.sgr_bytes, floor.move_bytes,
+              floor.erase_bytes);
+  Record(name + ".bytes", double(sent.size()));
+  Record(name + ".floor_bytes", double(floor.bytes.size()));
+  Record(name + ".over_floor", ratio);
   std::fflush(stdout);
 }
 

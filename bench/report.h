@@ -22,6 +22,8 @@ class Report {
   void Output(const std::string& name, const std::string& label, const Burst& burst);
   void Idle(const std::string& name, const std::string& label, const IdleCpu& idle);
   void Keys(const std::string& name, const std::string& label, const KeyStats& stats);
+  // What a screen update sent beside the greedy floor of the same cells.
+  void Floor(const std::string& name, const std::string& label, std::string_view sent, const FloorEncoding& floor);
 
  private:
   void Record(const std::string& name, double value);

@@ -21,10 +21,21 @@ awk '
     if (kind[1] == "ratio" && ratio != "-") met = ratio + 0 <= kind[2] ? "yes" : "no"
     printf "| %s | %s | %s | %s | %s | %s |\n", label, shown(v, vkey, format), shown(d, dkey, format), ratio, text, met
   }
+  # The greedy floor of the same cells beside what was sent; the first
+  # frames carry the target of at most 1.15 times the floor.
+  function floor_rows(label, key, format, target) {
+    row(label ": greedy floor of the same cells, bytes", key ".floor_bytes", "", format, "", "")
+    row(label ": sent over the floor", key ".over_floor", "", "%.2f", target ? "max 1.15" : "", target ? "at most 1.15x the floor" : "")
+  }
   END {
     print "| Figure | velmora | dialog --form | velmora/dialog | Target | Met |"
     print "|---|---:|---:|---:|---|---|"
     row("First frame, bytes", "title.bytes", "frame.bytes", "%.0f", "ratio 1", "no larger than dialog")
+    floor_rows("First frame, UTF-8, xterm-256color", "frame_utf8", "%.0f", 1)
+    row("First frame, CP437 (`--charset=cp437`), xterm-256color, bytes", "frame_cp437.bytes", "", "%.0f", "", "")
+    floor_rows("First frame, CP437 (`--charset=cp437`), xterm-256color", "frame_cp437", "%.0f", 1)
+    row("First frame, CP437, TERM=ansi, bytes", "frame_ansi.bytes", "", "%.0f", "", "")
+    floor_rows("First frame, CP437, TERM=ansi", "frame_ansi", "%.0f", 1)
     row("First complete screen, median of 15 in turns, ms", "title.median_ms", "frame.median_ms", "%.2f", "ratio 1", "no slower than dialog")
     row("Wake-ups a second waiting at the title", "idle_title.wakeups_per_second", "idle.wakeups_per_second", "%.1f", "max 1.5", "at most 1.5")
     row("Wake-ups a second waiting at the main menu", "idle_menu.wakeups_per_second", "idle.wakeups_per_second", "%.1f", "max 1.5", "at most 1.5")
@@ -38,11 +49,14 @@ awk '
     row("Typed key to screen, median of 50, ms", "typed.median_ms", "typed.median_ms", "%.3f", "ratio 1.5", "at most 1.5x dialog")
     row("Typed key to screen, worst of 50, ms", "typed.worst_ms", "typed.worst_ms", "%.3f", "", "")
     row("Bytes per typed key (mean of 50)", "typed.bytes", "typed.bytes", "%.1f", "ratio 1", "no more than dialog")
+    floor_rows("Bytes per typed key", "typed", "%.1f", 0)
     row("Backspace to screen, median of 48, ms", "backspace.median_ms", "other.median_ms", "%.3f", "", "")
     row("Bytes per Backspace", "backspace.bytes", "other.bytes", "%.1f", "", "")
+    floor_rows("Bytes per Backspace", "backspace", "%.1f", 0)
     row("Main menu bar move (Down/Up), median of 50, ms", "menu.median_ms", "", "%.3f", "", "")
     row("Main menu bar move, worst of 50, ms", "menu.worst_ms", "", "%.3f", "", "")
     row("Bytes per main menu bar move", "menu.bytes", "", "%.1f", "", "")
+    floor_rows("Bytes per main menu bar move", "menu", "%.1f", 0)
     row("Form page 1 from the Enter on the menu, bytes", "page.bytes", "", "%.0f", "", "")
     row("Form page 1 from the Enter on the menu, ms (median of 10)", "page.median_ms", "", "%.1f", "", "")
     row("Whole application from a key script, bytes", "whole.bytes", "", "%.0f", "", "")

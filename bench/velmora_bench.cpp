@@ -1,6 +1,8 @@
 // The real velmora program in a pseudo-terminal of 80x25, from its title to
 // a saved application, in a scratch directory with a NETWORK.INF of 40
-// lines: what each step costs in bytes, time and CPU.
+// lines: what each step costs in bytes, time and CPU. The first frame, in
+// three terminals, and the keys' updates are set beside a greedy floor of
+// the same cells.
 //
 //   velmora_bench [--velmora PATH] [--results FILE] [--dump FILE] [--fixture FILE] [--title-only] [--line-rate B]
 //     --fixture FILE   the .APP the key script must give (tests/fixtures/Smith.APP)
@@ -34,6 +36,8 @@ constexpr Milliseconds kKeySettle{50};
 constexpr Milliseconds kLimit{10000};
 constexpr double kIdleSeconds = 5;
 constexpr int kFormRounds = 10;
+// The terminal of the main run, for the floor of each key's update.
+const TerminalTraits kTraits = XtermTraits(Charset::Utf8);
 
 struct Options {
   std::string velmora = VELMORA_BINARY;
@@ -104,6 +108,7 @@ class Scenario {
     if (options_.line_rate > 0) return OnALine();
     if (!Title()) return Failed("the title screen");
     if (options_.title_only) return 0;
+    if (!FirstFramesBesideTheFloor()) return 1;
     if (!ToMenu()) return Failed("the main menu");
     Menu();
     if (!FormRounds()) return Failed("the form");
@@ -116,10 +121,11 @@ class Scenario {
   bool Shows(const std::string& text) const { return terminal_->ScreenContains(text); }
   bool MenuShown() const { return Shows("Fill Out Application") && Shows("Quit Velmora") && !Shows("First Name"); }
   bool FormShown() const { return Shows("First Name") && Shows("Country") && !Shows("Quit Velmora"); }
-  // The clock and date on row 25, which the title draws after its panel.
-  bool ClockShown() const {
-    std::string row = terminal_->RowText(25);
-    return (row.find(" AM") != std::string::npos || row.find(" PM") != std::string::npos) && row.size() >= 76;
+  // The panel and the clock and date on row 25, which the title draws after it.
+  static bool TitleShown(const PtyTerminal& terminal) {
+    std::string row = terminal.RowText(25);
+    bool clock = (row.find(" AM") != std::string::npos || row.find(" PM") != std::string::npos) && row.size() >= 76;
+    return terminal.ScreenContains("Press Any Key to Continue") && terminal.ScreenContains("Velmora ver.1.1") && clock;
   }
 
   Burst Key(const std::string& key, const std::function<bool()>& done, Milliseconds quiet = kFrameQuiet) {
@@ -132,13 +138,53 @@ class Scenario {
     terminal.bytes_per_second = options_.line_rate;
     Clock::time_point start = Clock::now();
     terminal_.emplace(std::vector<std::string>{options_.velmora}, terminal);
-    Burst frame = AwaitBurst(
-        *terminal_, start, 0, [&] { return Shows("Press Any Key to Continue") && Shows("Velmora ver.1.1") && ClockShown(); },
-        kFrameQuiet, kLimit);
+    Burst frame = AwaitBurst(*terminal_, start, 0, [&] { return TitleShown(*terminal_); }, kFrameQuiet, kLimit);
     report_.Output("title", "first title frame", frame);
     if (!frame.done) return false;
     if (options_.line_rate > 0 || options_.title_only) return true;
+    FrameBesideTheFloor(*terminal_, frame, "frame_utf8", "UTF-8, xterm-256color", XtermTraits(Charset::Utf8));
     report_.Idle("idle_title", "waiting at the title", MeasureIdleCpu(*terminal_, kIdleSeconds));
+    return true;
+  }
+
+  void FrameBesideTheFloor(const PtyTerminal& terminal, const Burst& frame, const std::string& name,
+                           const std::string& label, const TerminalTraits& traits) {
+    FloorEncoding floor = EncodeFloor(BlankScreen(terminal.rows(), terminal.columns()), ReadScreen(terminal), traits);
+    report_.Floor(name, "first frame, " + label, std::string_view(terminal.transcript()).substr(0, frame.bytes), floor);
+  }
+
+  // The first frame on code-page-437 terminals: xterm told so, and a
+  // PC-ANSI terminal, which gets CP437 by its TERM.
+  bool FirstFramesBesideTheFloor() {
+    struct Kind {
+      const char* name;
+      const char* label;
+      const char* term;
+      std::vector<std::string> arguments;
+      TerminalTraits traits;
+    };
+    const Kind kinds[] = {
+        {"frame_cp437", "CP437 (--charset=cp437), xterm-256color", "xterm-256color", {"--charset=cp437"},
+         XtermTraits(Charset::Cp437)},
+        {"frame_ansi", "CP437, TERM=ansi", "ansi", {}, AnsiTraits()},
+    };
+    for (const Kind& kind : kinds) {
+      velmora::e2e::TerminalOptions options;
+      options.directory = directory_.path().string();
+      options.environment["TERM"] = kind.term;
+      options.cp437 = true;
+      std::vector<std::string> command{options_.velmora};
+      command.insert(command.end(), kind.arguments.begin(), kind.arguments.end());
+      Clock::time_point start = Clock::now();
+      PtyTerminal terminal(command, options);
+      Burst frame = AwaitBurst(terminal, start, 0, [&] { return TitleShown(terminal); }, kFrameQuiet, kLimit);
+      if (!frame.done) {
+        std::printf("  the first frame with %s did not complete; the screen shows:\n%s", kind.label,
+                    terminal.ScreenText().c_str());
+        return false;
+      }
+      FrameBesideTheFloor(terminal, frame, kind.name, kind.label, kind.traits);
+    }
     return true;
   }
 
@@ -153,7 +199,7 @@ class Scenario {
     std::vector<std::string> keys;
     for (int k = 0; k < 50; ++k) keys.push_back(k % 2 == 0 ? "@down" : "@up");
     report_.Keys("menu", "main menu bar, Down/Up in turn",
-                 Summarise(MeasureKeys(*terminal_, keys, kKeySettle), [](const std::string&) { return true; }));
+                 Summarise(MeasureKeys(*terminal_, keys, kKeySettle, &kTraits), [](const std::string&) { return true; }));
   }
 
   // Field 1 takes 25 characters and moves on at the 25th, so the keys type
@@ -168,7 +214,7 @@ class Scenario {
       typed += int(run);
       if (typed < 50) keys.insert(keys.end(), run, "@backspace");
     }
-    std::vector<KeySample> samples = MeasureKeys(*terminal_, keys, kKeySettle);
+    std::vector<KeySample> samples = MeasureKeys(*terminal_, keys, kKeySettle, &kTraits);
     report_.Keys("typed", "field 1, typed characters", Summarise(samples, IsPrintable));
     report_.Keys("backspace", "field 1, Backspace",
                  Summarise(samples, [](const std::string& key) { return !IsPrintable(key); }));
@@ -288,5 +334,10 @@ int main(int argc, char** argv) {
   std::string line = options.line_rate > 0 ? ", a line of " + std::to_string(options.line_rate) + " B/s" : "";
   report.Title("velmora (80x25, TERM=xterm-256color, LANG=C.UTF-8, NETWORK.INF of 40 lines" + line + ")");
   ScratchDirectory directory;
-  return Scenario(options, directory, report).Run();
+  try {
+    return Scenario(options, directory, report).Run();
+  } catch (const std::exception& error) {
+    std::printf("  stopped: %s\n", error.what());
+    return 1;
+  }
 }

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when run as root;
 # otherwise prints the one apt-get line to run.
 set -euo pipefail
-packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libvterm-dev mandoc ncurses-term screen tmux "$@")
+packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libvterm-dev groff-base mandoc ncurses-term screen tmux "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

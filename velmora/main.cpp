@@ -9,16 +9,9 @@
 #include "console/runtime_failure.h"
 #include "console/platform_device.h"
 #include "velmora/main_program.h"
+#include "velmora/options.h"
 
 namespace {
-
-const char kUsage[] =
-    "Usage: velmora [-h | --help | -V | --version]\n"
-    "       velmora [--charset=cp437|utf-8|ascii]\n"
-    "Fill in an application to join a BBS mail network, full screen in this\n"
-    "terminal. Reads NETWORK.INF in the current directory (created when\n"
-    "missing) and saves the answers as <LASTNAME>.APP there.\n"
-    "See velmora(1).\n";
 
 // 0 once the text has really reached stdout, 1 when it could not be written.
 int PrintToStdout(const std::string& text) {
@@ -68,24 +61,14 @@ int main(int argc, char** argv) try {
   main_started = true;
   // Options are handled before the terminal is touched, so they work
   // without one.
-  std::string charset;
-  const std::string kCharsetOption = "--charset=";
-  if (argc == 2 && std::string(argv[1]).starts_with(kCharsetOption)) {
-    charset = argv[1] + kCharsetOption.size();
-    if (!velmora::KnownCharset(charset)) {
-      std::fprintf(stderr, "velmora: unknown character set '%s' (cp437, utf-8 or ascii)\n%s", charset.c_str(), kUsage);
-      return 2;
-    }
-  } else if (argc > 1) {
-    std::string option = argv[1];
-    if (argc == 2 && (option == "--help" || option == "-h")) return PrintToStdout(kUsage);
-    if (argc == 2 && (option == "--version" || option == "-V"))
-      return PrintToStdout(std::string("velmora ") + VELMORA_VERSION + "\n");
-    std::fprintf(stderr, "velmora: unknown argument '%s'\n%s", argv[1], kUsage);
-    return 2;
+  const velmora::CommandLine command_line = velmora::ParseCommandLine(argc, argv, velmora::KnownCharset);
+  if (!command_line.run) {
+    if (command_line.exit_status == 0) return PrintToStdout(command_line.text);
+    std::fputs(command_line.text.c_str(), stderr);
+    return command_line.exit_status;
   }
   std::string message;
-  std::unique_ptr<velmora::Device> device = velmora::OpenPlatformDevice(message, charset);
+  std::unique_ptr<velmora::Device> device = velmora::OpenPlatformDevice(message, command_line.options.charset);
   if (!device) {
     std::fprintf(stderr, "velmora: %s\n", message.c_str());
     return 1;

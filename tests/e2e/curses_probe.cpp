@@ -45,7 +45,9 @@ int main() {
   char directory[256] = "?";
   if (getcwd(directory, sizeof directory) == nullptr) directory[0] = '?';
   const char* term = std::getenv("TERM");
-  mvprintw(4, 0, "cwd %s TERM %s", directory, term != nullptr ? term : "-");
+  // The directory may fill four rows; TERM comes below them.
+  mvprintw(4, 0, "cwd %s", directory);
+  mvprintw(8, 0, "TERM %s", term != nullptr ? term : "-");
   refresh();
 
   while (true) {

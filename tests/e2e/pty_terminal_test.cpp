@@ -18,7 +18,7 @@ class ProbeTerminal : public ::testing::Test {
   void Start(TerminalOptions options = {}) {
     terminal.emplace(std::vector<std::string>{CURSES_PROBE}, options);
     // The line it draws last.
-    ASSERT_TRUE(terminal->WaitForText(" TERM ")) << terminal->ScreenText();
+    ASSERT_TRUE(terminal->WaitForText("TERM ")) << terminal->ScreenText();
   }
   std::optional<PtyTerminal> terminal;
 };
@@ -70,8 +70,8 @@ TEST_F(ProbeTerminal, StartsInTheGivenDirectoryAndEnvironment) {
   options.environment["TERM"] = "screen-256color";
   options.directory = std::filesystem::temp_directory_path();
   Start(options);
-  EXPECT_TRUE(terminal->ScreenContains("cwd " + options.directory + " TERM screen-256color"))
-      << terminal->ScreenText();
+  EXPECT_EQ(terminal->RowText(5), "cwd " + options.directory);
+  EXPECT_EQ(terminal->RowText(9), "TERM screen-256color");
 }
 
 TEST_F(ProbeTerminal, ReportsModesWhileRunningAndRestoredAfterANormalEnd) {

@@ -112,6 +112,9 @@ TEST_F(VelmoraTerminals, DrawsFramesFromTheLineDrawingSetAndBarsAsBlanksOutsideU
 TEST_F(VelmoraTerminals, DrawsWithTmuxsLineDrawingSetUnderLangC) {
   TerminalOptions options = Options();
   options.environment["TMUX_TMPDIR"] = directory.string();
+  // tmux runs the command through SHELL, else the account's shell, which
+  // for a build user may be nologin.
+  options.environment["SHELL"] = "/bin/sh";
   std::string inner = std::string("env LANG=C ") + VELMORA_BINARY;
   terminal.emplace(std::vector<std::string>{"tmux", "-f", "/dev/null", "new-session", inner}, options);
   ASSERT_TRUE(PassTitleScreen());

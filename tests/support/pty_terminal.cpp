@@ -397,6 +397,24 @@ ScreenCell PtyTerminal::Cell(int row, int column) const {
   return result;
 }
 
+ScreenCell PtyTerminal::Pen() const {
+  ScreenCell pen;
+  if (!emulate_) return pen;
+  VTermState* state = vterm_obtain_state(vterm_);
+  VTermValue value{};
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
+  pen.foreground = ReadColour(screen_, value.color, false);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+  pen.background = ReadColour(screen_, value.color, true);
+  vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &value);
+  pen.bold = value.boolean;
+  vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &value);
+  pen.blink = value.boolean;
+  vterm_state_get_penattr(state, VTERM_ATTR_REVERSE, &value);
+  pen.reverse = value.boolean;
+  return pen;
+}
+
 std::pair<int, int> PtyTerminal::CursorPosition() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);

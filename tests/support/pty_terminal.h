@@ -104,6 +104,8 @@ class PtyTerminal {
 
   // Rows and columns are 1-based.
   ScreenCell Cell(int row, int column) const;
+  // The colours and attributes the next character is written in.
+  ScreenCell Pen() const;
   std::pair<int, int> CursorPosition() const;  // row and column, 1-based
   std::string RowText(int row) const;  // UTF-8, trailing blanks removed
   std::string ScreenText() const;      // every row, one per line

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,29 +83,34 @@ TEST(CommandLine, VersionPrintsTheProjectVersionAndExits0) {
   }
 }
 
-TEST(CommandLine, AnyOtherArgumentPrintsTheUsageOnStderrAndExits2) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"-H"}, {"-v"}, {"-hV"}, {"--HELP"}, {"--helpx"}, {""}, {"NETWORK.INF"},
-      {"--help", "--version"}, {"-h", "-V"}, {"--version", "x"},
+// Every wrong command line (the whole table is in options_test) ends the
+// same way: the word named on stderr, then the usage, status 2.
+TEST(CommandLine, AWrongWordPrintsItsNameAndTheUsageOnStderrAndExits2) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"-H"}, "unknown option '-H'"},
+      {{"NETWORK.INF"}, "unexpected argument 'NETWORK.INF'"},
+      {{"--help", "x"}, "unexpected argument 'x'"},
+      {{"--charset"}, "option '--charset' needs a character set (cp437, utf-8 or ascii)"},
   };
-  for (const auto& arguments : cases) {
+  for (const auto& [arguments, why] : cases) {
     Outcome outcome = RunVelmora(arguments);
-    SCOPED_TRACE("first argument '" + arguments[0] + "'");
+    SCOPED_TRACE(why);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_TRUE(outcome.err.starts_with("velmora: unknown argument '" + arguments[0] + "'\n"))
-        << outcome.err;
+    EXPECT_TRUE(outcome.err.starts_with("velmora: " + why + "\n")) << outcome.err;
     EXPECT_TRUE(IsUsage(outcome.err.substr(outcome.err.find('\n') + 1))) << outcome.err;
   }
 }
 
-// A known character set goes on to the terminal (none here); any other is
-// refused before it.
+// A known character set, in either form, goes on to the terminal (none
+// here); any other is refused before it.
 TEST(CommandLine, CharsetOptionNamesOneOfThreeSets) {
-  for (const char* known : {"--charset=cp437", "--charset=utf-8", "--charset=ASCII", "--charset=UTF8"}) {
-    Outcome outcome = RunVelmora({known});
-    EXPECT_EQ(outcome.status, 1) << known;
-    EXPECT_NE(outcome.err.find("not a terminal"), std::string::npos) << known << ": " << outcome.err;
+  const std::vector<std::vector<std::string>> known = {
+      {"--charset=cp437"}, {"--charset=utf-8"}, {"--charset=ASCII"}, {"--charset=UTF8"}, {"--charset", "cp437"}};
+  for (const auto& arguments : known) {
+    Outcome outcome = RunVelmora(arguments);
+    EXPECT_EQ(outcome.status, 1) << arguments.back();
+    EXPECT_NE(outcome.err.find("not a terminal"), std::string::npos) << arguments.back() << ": " << outcome.err;
   }
   for (const char* unknown : {"--charset=latin1", "--charset="}) {
     Outcome outcome = RunVelmora({unknown});

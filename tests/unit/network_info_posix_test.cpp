@@ -82,6 +82,7 @@ TEST_F(NetworkInfoFile, FileWithoutReadPermissionIsRefused) {
     std::_Exit(0);
   };
   EXPECT_EXIT(read_as_nobody(), testing::ExitedWithCode(70), "");
+  fs::permissions("NETWORK.INF", fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadFile("NETWORK.INF"), "secret\r\n");
 }
 

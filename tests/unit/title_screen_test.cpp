@@ -99,6 +99,30 @@ TEST_F(Title, SixteenLinesPutLine16AloneInGreyOnTheSecondPage) {
   for (int row = 7; row <= 20; ++row) EXPECT_TRUE(BlankRun(page2, row, 12, 56, kRedOnRed)) << row;
 }
 
+// The sample that comes with the program shows whole: DOS lines, none cut,
+// every glyph one to show (no control code), no empty box after the last page.
+TEST_F(Title, TheSampleInformationTextShowsUncutOnFullPages) {
+  const std::string sample = ReadFile(FIXTURE_DIR "/../../examples/NETWORK.INF");
+  ASSERT_TRUE(sample.ends_with("\r\n"));
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < sample.size();) {
+    const size_t end = sample.find('\n', start);
+    ASSERT_EQ(sample[end - 1], '\r') << "CR LF ends line " << lines.size() + 1;
+    lines.push_back(sample.substr(start, end - 1 - start));
+    start = end + 1;
+  }
+  ASSERT_NE(lines.size() % 15, 0u);
+  WriteFile("NETWORK.INF", sample);
+  ASSERT_TRUE(RunWithKeys(1 + int(lines.size() + 14) / 15));
+  for (size_t k = 0; k < lines.size(); ++k) {
+    SCOPED_TRACE("line " + std::to_string(k + 1) + ": " + lines[k]);
+    ASSERT_LE(lines[k].size(), 56u);
+    for (unsigned char c : lines[k]) EXPECT_GE(c, 32);
+    const ScreenBlock& page = device.pages[1 + k / 15];
+    EXPECT_EQ(RowText(page, 6 + int(k % 15), 12, 56), lines[k] + std::string(56 - lines[k].size(), ' '));
+  }
+}
+
 TEST_F(Title, LongLinesAreCutAndShortOnesCoverTheCreditRow) {
   std::string long_line(70, 'L');
   long_line.replace(55, 1, "E");
