@@ -66,7 +66,7 @@ void TerminalScreen::DrawCells() {
       int index = (row - 1) * kColumns + column - 1;
       Cell cell = page_[index];
       if (pointer_ && pointer_->row == row && pointer_->column == column)
-        cell = MakeCell(CellCode(cell), PointerAttribute(CellAttribute(cell)));
+        cell = MakeCell(CellCode(cell), palette_.PointerAttribute(CellAttribute(cell)));
       // A blank that differs only in its unseen foreground is left as it
       // is, unless it stands in a run being written, where it costs less
       // than a cursor move and keeps the text whole.
@@ -80,10 +80,25 @@ void TerminalScreen::DrawCells() {
     }
   }
   shadow_valid_ = true;
-  if (focus_ && focus_->row >= first_row) cells_.Park(focus_->row - first_row, focus_->column - 1);
+  if (focus_ && focus_->row >= first_row)
+    cells_.Park(focus_->row - first_row, focus_->column - 1);
+  else if (!cursor_hides_)
+    RestCursor(first_row);
   std::string bytes = cells_.Take();
   if (follow_) bytes += follow_(bytes.size());
   WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+// A cursor that cannot be hidden rests on the first blank cell shown, where
+// it covers no text.
+void TerminalScreen::RestCursor(int first_row) {
+  for (int index = (first_row - 1) * kColumns; index < kRows * kColumns; ++index) {
+    unsigned char code = CellCode(page_[index]);
+    if (code == ' ' || code == 0 || code == 255) {
+      cells_.Park(index / kColumns - (first_row - 1), index % kColumns);
+      return;
+    }
+  }
 }
 
 // Without a block glyph a block is a blank showing the block's colour (in
