@@ -12,9 +12,7 @@ namespace {
 
 bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 
-bool BrightByBold(ColourMode mode) {
-  return mode == ColourMode::Mono || mode == ColourMode::Eight || mode == ColourMode::EightVgaPalette;
-}
+bool BrightByBold(ColourMode mode) { return mode == ColourMode::Mono || mode == ColourMode::Eight; }
 
 std::string Rgb24(int layer, Rgb colour) {
   return "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(colour.red) + ";" + std::to_string(colour.green) +
@@ -28,8 +26,7 @@ std::string Ink(int pc_color, int layer, ColourMode mode, int colors) {
   const char* set = layer == 38 ? "setaf" : "setab";
   switch (mode) {
     case ColourMode::Mono: return {};
-    case ColourMode::Eight:
-    case ColourMode::EightVgaPalette: return Capability(set, AnsiForPcColor(pc_color) & 7);
+    case ColourMode::Eight: return Capability(set, AnsiForPcColor(pc_color) & 7);
     case ColourMode::Sixteen: return Capability(set, AnsiForPcColor(pc_color));
     case ColourMode::Xterm256:
       if (colors >= 256) return Capability(set, Xterm256ForPcColor(pc_color));
@@ -37,15 +34,6 @@ std::string Ink(int pc_color, int layer, ColourMode mode, int colors) {
     case ColourMode::Direct: return Rgb24(layer, VgaColor(pc_color));
   }
   return {};
-}
-
-// Without colours a coloured background is reverse video, so that panels
-// and windows keep their shape. Light grey behind a coloured ink is how a
-// bar inverts its window's colours: it shows the other way round, so the bar
-// stands out from the window.
-bool MonoReverse(int attribute) {
-  int foreground = attribute & 15, background = attribute >> 4 & 7;
-  return background != 0 && !(background == 7 && foreground != 0);
 }
 
 // initc takes each part as 0-1000, which it scales back to 0-255 truncated:
@@ -68,32 +56,39 @@ ColourFacts WithEnvironment(ColourFacts facts, const char* term, const Environme
   return facts;
 }
 
-ColourMode ChooseColourMode(const ColourFacts& facts) {
-  if (facts.no_color || facts.colors < 8) return ColourMode::Mono;
-  if (facts.colors >= 256) return ColourMode::Xterm256;
-  if (facts.colors >= 16) return ColourMode::Sixteen;
-  if (facts.vga_palette) return ColourMode::Eight;
-  if (facts.ansi && facts.direct) return ColourMode::Direct;
-  if (facts.ansi && facts.takes_256) return ColourMode::Xterm256;
-  if (facts.settable_palette) return ColourMode::EightVgaPalette;
-  return ColourMode::Eight;
+Colouring ChooseColouring(const ColourFacts& facts) {
+  if (facts.no_color || facts.colors < 8) return {ColourMode::Mono};
+  if (facts.colors >= 256) return {ColourMode::Xterm256};
+  ColourMode mode = facts.colors >= 16 ? ColourMode::Sixteen : ColourMode::Eight;
+  if (facts.vga_palette) return {mode};
+  if (facts.ansi && facts.direct) return {ColourMode::Direct};
+  if (facts.ansi && facts.takes_256) return {ColourMode::Xterm256};
+  return {mode, facts.settable_palette};
 }
 
-Rgb ShownColour(int pc_color, bool foreground, ColourMode mode) {
+Rgb ShownColour(int pc_color, bool foreground, Colouring colouring) {
   int colour = foreground ? pc_color & 15 : pc_color & 7;
-  switch (mode) {
+  if (colouring.sets_palette) return VgaColor(colour);
+  switch (colouring.mode) {
     case ColourMode::Mono: return {};
     case ColourMode::Eight:  // bold brightens, as xterm's boldColors does
     case ColourMode::Sixteen: return XtermDefaultColor(AnsiForPcColor(colour));
     case ColourMode::Xterm256: return Xterm256Color(Xterm256ForPcColor(colour));
-    case ColourMode::EightVgaPalette:
     case ColourMode::Direct: return VgaColor(colour);
   }
   return {};
 }
 
-unsigned char TerminalPalette::PointerAttribute(unsigned char attribute) const {
-  if (mode_ != ColourMode::Mono) return velmora::PointerAttribute(attribute);
+// A coloured background is reverse video, so that panels and windows keep
+// their shape. Light grey behind a coloured ink is how a bar inverts its
+// window's colours: it shows the other way round, so the bar stands out.
+bool MonoReverse(unsigned char attribute) {
+  int foreground = attribute & 15, background = attribute >> 4 & 7;
+  return background != 0 && !(background == 7 && foreground != 0);
+}
+
+unsigned char PointerAttributeIn(ColourMode mode, unsigned char attribute) {
+  if (mode != ColourMode::Mono) return velmora::PointerAttribute(attribute);
   return static_cast<unsigned char>((attribute & 0x88) | (MonoReverse(attribute) ? 0x07 : 0x17));
 }
 
@@ -111,8 +106,9 @@ void TerminalPalette::Setup() {
     use_default_colors();
     facts.colors = COLORS;
   }
-  mode_ = ChooseColourMode(facts);
-  if (mode_ == ColourMode::EightVgaPalette) {
+  colouring_ = ChooseColouring(facts);
+  const ColourMode mode = colouring_.mode;
+  if (colouring_.sets_palette) {
     std::string initc = Capability("initc");
     palette_set_.clear();
     for (int pc_color = 0; pc_color < 16; ++pc_color) {
@@ -127,16 +123,16 @@ void TerminalPalette::Setup() {
   const std::string reset = Capability("sgr0"), blink = Capability("blink"), bold = Capability("bold"),
                     reverse = Capability("rev");
   std::string foregrounds[16], backgrounds[8];
-  for (int c = 0; c < 16; ++c) foregrounds[c] = Ink(c, 38, mode_, facts.colors);
-  for (int c = 0; c < 8; ++c) backgrounds[c] = Ink(c, 48, mode_, facts.colors);
+  for (int c = 0; c < 16; ++c) foregrounds[c] = Ink(c, 38, mode, facts.colors);
+  for (int c = 0; c < 8; ++c) backgrounds[c] = Ink(c, 48, mode, facts.colors);
   for (int attribute = 0; attribute < 256; ++attribute) {
     int foreground = attribute & 15, background = attribute >> 4 & 7;
     unsigned long flags = attribute & 0x80 ? A_BLINK : A_NORMAL;
     std::string sgr = reset;
     if (attribute & 0x80) sgr += blink;
-    if (BrightByBold(mode_) && (foreground & 8)) flags |= A_BOLD, sgr += bold;
-    if (mode_ == ColourMode::Mono) {
-      if (MonoReverse(attribute)) flags |= A_REVERSE, sgr += reverse;
+    if (BrightByBold(mode) && (foreground & 8)) flags |= A_BOLD, sgr += bold;
+    if (mode == ColourMode::Mono) {
+      if (MonoReverse(static_cast<unsigned char>(attribute))) flags |= A_REVERSE, sgr += reverse;
     } else {
       inks_.foreground[attribute] = foregrounds[foreground];
       inks_.background[attribute] = backgrounds[background];

@@ -19,12 +19,16 @@
 namespace velmora::terminal {
 
 enum class ColourMode {
-  Mono,             // bold and reverse video
-  Eight,            // setaf 0-7, bright foregrounds through bold
-  EightVgaPalette,  // the same, with the terminal's palette set to the VGA colours
-  Sixteen,          // setaf 0-15
-  Xterm256,         // the 256-colour palette's entries nearest the VGA colours
-  Direct,           // the VGA colours as 24-bit RGB
+  Mono,      // bold and reverse video
+  Eight,     // setaf 0-7, bright foregrounds through bold
+  Sixteen,   // setaf 0-15
+  Xterm256,  // the 256-colour palette's entries nearest the VGA colours
+  Direct,    // the VGA colours as 24-bit RGB
+};
+
+struct Colouring {
+  ColourMode mode = ColourMode::Mono;
+  bool sets_palette = false;  // the terminal's colours 0-15 are set to the VGA ones
 };
 
 // What the terminal and the environment tell of the colours.
@@ -43,11 +47,19 @@ using Environment = std::function<const char*(const char* name)>;
 // The facts of the environment; those of terminfo stay as given.
 ColourFacts WithEnvironment(ColourFacts facts, const char* term, const Environment& environment);
 
-ColourMode ChooseColourMode(const ColourFacts& facts);
+Colouring ChooseColouring(const ColourFacts& facts);
 
-// The colour a PC colour shows as in a mode, on a terminal with xterm's
-// default palette; a bright foreground is bold in Eight. Mono: none.
-Rgb ShownColour(int pc_color, bool foreground, ColourMode mode);
+// The colour a PC colour shows as, on a terminal with xterm's default
+// palette unless the palette is set; a bright foreground is bold in Eight.
+// Mono: none.
+Rgb ShownColour(int pc_color, bool foreground, Colouring colouring);
+
+// Without colours, whether an attribute is shown in reverse video.
+bool MonoReverse(unsigned char attribute);
+
+// The look of a cell under the mouse pointer: the attribute inverted, or
+// without colours the cell's own look in the other video.
+unsigned char PointerAttributeIn(ColourMode mode, unsigned char attribute);
 
 class TerminalPalette {
  public:
@@ -55,7 +67,7 @@ class TerminalPalette {
   // screen is set up.
   void Setup();
 
-  ColourMode mode() const { return mode_; }
+  Colouring colouring() const { return colouring_; }
 
   // The escape sequence that selects the attribute from a reset.
   const std::string& Sgr(unsigned char attribute) const { return inks_.full[attribute]; }
@@ -63,9 +75,9 @@ class TerminalPalette {
   // The same looks for the cell writer, with each colour alone.
   const CellInks& inks() const { return inks_; }
 
-  // The look of a cell under the mouse pointer: the attribute inverted, or
-  // without colours the cell's own look in the other video.
-  unsigned char PointerAttribute(unsigned char attribute) const;
+  unsigned char PointerAttribute(unsigned char attribute) const {
+    return PointerAttributeIn(colouring_.mode, attribute);
+  }
 
   // The terminal's palette set to the VGA colours, and back to its own;
   // both empty unless the mode changes it.
@@ -73,7 +85,7 @@ class TerminalPalette {
   const std::string& palette_reset() const { return palette_reset_; }
 
  private:
-  ColourMode mode_ = ColourMode::Mono;
+  Colouring colouring_;
   CellInks inks_;
   std::string palette_set_, palette_reset_;
 };
