@@ -132,7 +132,6 @@ bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
   curs_set(0);  // sends curses' set-up, the alternate screen among it
   emergency_reset_ += palette_.palette_reset();
   SetEmergencyRestore(emergency_reset_, shell_modes_);
-  WriteAll(STDOUT_FILENO, palette_.palette_set().data(), palette_.palette_set().size());
   ApplyInputModes();
   def_prog_mode();
   // A glyph a UTF-8 locale shows double-width (CJK locales) gets its ASCII
@@ -323,7 +322,6 @@ void TerminalScreen::Suspend() {
 void TerminalScreen::Resume() {
   reset_prog_mode();
   curs_set(0);
-  WriteAll(STDOUT_FILENO, palette_.palette_set().data(), palette_.palette_set().size());
 }
 
 }  // namespace velmora::terminal
