@@ -2,14 +2,15 @@
 // The 256 PC attributes, and the blocks drawn as blanks (cells.h), as
 // terminal colour pairs and attributes, for the colours the terminal has: 256
 // (the xterm entries nearest the VGA colours), 16 (the ANSI colours), 8
-// (bright foregrounds through bold) or none.
+// (bright foregrounds through bold) or none (bold and reverse video, also
+// where NO_COLOR asks for it).
 //
-// An entry of 8 colours says nothing of the terminal's red, which on xterm
-// is #cd0000 with a bright red of #ff0000 beside it: light red on red would
-// be barely readable. There the colours come from the terminal's direct or
-// 256-colour forms where the terminal makes known that it takes them, or the
-// terminal's palette is set to the VGA colours where terminfo says it can be
-// changed (and set back on every way out).
+// An entry of 8 or 16 colours says nothing of the terminal's red, which on
+// xterm is #cd0000 with a bright red of #ff0000 beside it: light red on red
+// would be barely readable. There the colours come from the terminal's
+// direct or 256-colour forms where the terminal makes known that it takes
+// them, or the terminal's palette is set to the VGA colours where terminfo
+// says it can be changed (and set back on every way out).
 #include <functional>
 #include <string>
 
@@ -66,8 +67,6 @@ class TerminalPalette {
   // Starts colour and finds how many colours there are; call once the
   // screen is set up.
   void Setup();
-
-  Colouring colouring() const { return colouring_; }
 
   // The escape sequence that selects the attribute from a reset.
   const std::string& Sgr(unsigned char attribute) const { return inks_.full[attribute]; }
