@@ -7,6 +7,7 @@
 #include <vterm.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <regex>
 
 #include "tests/e2e/velmora_faults.h"
@@ -30,6 +31,15 @@ Colour ShownForeground(const ScreenCell& cell) {
 
 class VelmoraColours : public VelmoraFaults {
  protected:
+  // A tmux server left by a test that failed half-way goes with it.
+  void TearDown() override {
+    terminal.reset();
+    std::string kill = "TMUX_TMPDIR='" + directory.string() + "' tmux kill-server 2>/dev/null";
+    int no_server = std::system(kill.c_str());  // none was started, or it ended with its session
+    (void)no_server;
+    VelmoraFaults::TearDown();
+  }
+
   void StartWith(std::map<std::string, std::string> environment, std::vector<std::string> command = {}) {
     TerminalOptions options = Options();
     for (auto& [name, value] : environment) options.environment[name] = value;
@@ -92,6 +102,12 @@ TEST_F(VelmoraColours, LightRedOnRedIsReadableWhereTheTerminalTakesMoreColours) 
         << background.green << "," << background.blue;
     EXPECT_LE(Distance(foreground, kVgaLightRed), 15);
     EXPECT_LE(Distance(background, kVgaRed), 15);
+    // The program's end ends the tmux session and its server.
+    ASSERT_TRUE(PassTitleScreen());
+    QuitFromTheMenu();
+    auto status = terminal->WaitExit();
+    ASSERT_TRUE(status.has_value()) << terminal->ScreenText();
+    EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
   }
 }
 
