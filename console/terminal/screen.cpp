@@ -130,6 +130,7 @@ bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
   leaveok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   curs_set(0);  // sends curses' set-up, the alternate screen among it
+  emergency_reset_ += palette_.palette_reset();
   SetEmergencyRestore(emergency_reset_, shell_modes_);
   ApplyInputModes();
   def_prog_mode();
@@ -177,6 +178,7 @@ void TerminalScreen::ReadTerminalDescription() {
   alternate_screen_ = !Capability("smcup").empty();
   wraps_at_margin_ = Flag("am") && !Flag("xenl");
   bell_ = Capability("bel");
+  cursor_hides_ = !Capability("civis").empty();
 #ifndef __clang__  // g++ 12 -O2: a false -Wrestrict in std::string's inlined copy
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
@@ -264,7 +266,7 @@ void TerminalScreen::Close(bool show_final_page) {
 
 std::string TerminalScreen::ClosingBytes(bool show_final_page) {
   bool page_shown = view_ == PageView::Page || view_ == PageView::Shifted;
-  std::string bytes = cells_.Release() + Capability("cnorm");
+  std::string bytes = cells_.Release() + palette_.palette_reset() + Capability("cnorm");
   if (!Capability("smcup").empty()) {  // newterm switched to it, even if Open failed later
     bytes += Capability("rmcup");
     if (show_final_page && page_shown) bytes += FinalPageText();
@@ -313,6 +315,7 @@ void TerminalScreen::Repaint() {
 
 void TerminalScreen::Suspend() {
   HandToCurses();
+  WriteAll(STDOUT_FILENO, palette_.palette_reset().data(), palette_.palette_reset().size());
   endwin();
 }
 

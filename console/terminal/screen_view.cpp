@@ -40,7 +40,8 @@ void TerminalScreen::Render() {
     doupdate();
     // Curses limits scrolling to the rows it knows of; the final page printed
     // on the normal screen needs all of them.
-    std::string region = Capability("csr", 0, lines_ - 1);
+    // Curses resets the palette as it starts again after a suspend.
+    std::string region = Capability("csr", 0, lines_ - 1) + palette_.palette_set();
     WriteAll(STDOUT_FILENO, region.data(), region.size());
     PageOrigin origin = PageOriginIn(view, columns_, lines_);
     if (origin.row != origin_row_ || origin.column != origin_column_) {
@@ -66,7 +67,7 @@ void TerminalScreen::DrawCells() {
       int index = (row - 1) * kColumns + column - 1;
       Cell cell = page_[index];
       if (pointer_ && pointer_->row == row && pointer_->column == column)
-        cell = MakeCell(CellCode(cell), PointerAttribute(CellAttribute(cell)));
+        cell = MakeCell(CellCode(cell), palette_.PointerAttribute(CellAttribute(cell)));
       // A blank that differs only in its unseen foreground is left as it
       // is, unless it stands in a run being written, where it costs less
       // than a cursor move and keeps the text whole.
@@ -80,10 +81,36 @@ void TerminalScreen::DrawCells() {
     }
   }
   shadow_valid_ = true;
-  if (focus_ && focus_->row >= first_row) cells_.Park(focus_->row - first_row, focus_->column - 1);
+  if (cursor_hides_ && focus_ && focus_->row >= first_row)
+    cells_.Park(focus_->row - first_row, focus_->column - 1);
+  else if (!cursor_hides_)
+    RestCursor(first_row);
   std::string bytes = cells_.Take();
   if (follow_) bytes += follow_(bytes.size());
   WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+// A cursor that cannot be hidden covers no text: it rests on the first blank
+// or block of the focus at or behind it in the same colours (the cursor
+// block; on a bar, behind its text), or else on the first blank cell shown.
+void TerminalScreen::RestCursor(int first_row) {
+  auto blank = [&](int index) {  // or the cursor block
+    unsigned char code = CellCode(page_[index]);
+    return code == ' ' || code == 0 || code == 255 || code == kFullBlock;
+  };
+  if (focus_ && focus_->row >= first_row) {
+    int start = (focus_->row - 1) * kColumns + focus_->column - 1, end = focus_->row * kColumns;
+    for (int index = start; index < end && CellAttribute(page_[index]) == CellAttribute(page_[start]); ++index)
+      if (blank(index)) {
+        cells_.Park(focus_->row - first_row, index % kColumns);
+        return;
+      }
+  }
+  for (int index = (first_row - 1) * kColumns; index < kRows * kColumns; ++index)
+    if (blank(index)) {
+      cells_.Park(index / kColumns - (first_row - 1), index % kColumns);
+      return;
+    }
 }
 
 // Without a block glyph a block is a blank showing the block's colour (in
