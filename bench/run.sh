@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-for tool in ptybench velmora_bench; do
+for tool in ptybench velmora_bench colour_pairs; do
   if [ ! -x "$build/bench/$tool" ]; then
     echo "run.sh: $build/bench/$tool is not built (make build)" >&2
     exit 1
@@ -28,6 +28,9 @@ fi
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 echo "Benchmarks of $(date -u +%F) on $(nproc) cores of ${cpu:-an unknown CPU}, Linux $(uname -r)"
+echo
+
+"$build/bench/colour_pairs"
 echo
 
 # Field 1 of velmora's form takes 25 characters and moves on by itself at the

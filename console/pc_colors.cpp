@@ -1,6 +1,7 @@
 #include "console/pc_colors.h"
 
 #include <array>
+#include <cmath>
 
 namespace velmora {
 
@@ -11,6 +12,14 @@ constexpr Rgb kVga[16] = {
     {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
     {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
     {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
+};
+
+// xterm's colors 0-15: red is #cd0000, bright red #ff0000.
+constexpr Rgb kXtermDefaults[16] = {
+    {0, 0, 0},       {205, 0, 0},     {0, 205, 0},     {205, 205, 0},
+    {0, 0, 238},     {205, 0, 205},   {0, 205, 205},   {229, 229, 229},
+    {127, 127, 127}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+    {92, 92, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 
 constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
@@ -57,5 +66,9 @@ Rgb Xterm256Color(int index) { return Xterm256Rgb(index); }
 int Xterm256ForPcColor(int pc_color) { return kNearestXterm256[pc_color & 15]; }
 
 int AnsiForPcColor(int pc_color) { return AnsiOf(pc_color); }
+
+Rgb XtermDefaultColor(int ansi) { return kXtermDefaults[ansi & 15]; }
+
+double ColorDistance(Rgb a, Rgb b) { return std::sqrt(double(DistanceSquared(a, b))); }
 
 }  // namespace velmora

@@ -20,4 +20,10 @@ int Xterm256ForPcColor(int pc_color);
 // blue-green-red, ANSI red-green-blue.
 int AnsiForPcColor(int pc_color);
 
+// The colour xterm shows, with its default resources, for ANSI colour 0-15.
+Rgb XtermDefaultColor(int ansi);
+
+// How far apart two colours look: the distance in RGB space (0-441).
+double ColorDistance(Rgb a, Rgb b);
+
 }  // namespace velmora

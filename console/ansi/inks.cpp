@@ -1,42 +1,53 @@
 #include "console/ansi/inks.h"
 
+#include "console/device.h"
 #include "console/pc_colors.h"
 
 namespace velmora::terminal {
 
 namespace {
 
-using Mode = ColourMode;
+bool BrightByBold(ColourMode mode) { return mode == ColourMode::Mono || mode == ColourMode::Eight; }
 
-int TerminalForeground(int pc_color, Mode mode) {
-  if (mode == Mode::Xterm256) return Xterm256ForPcColor(pc_color);
-  return mode == Mode::Eight ? AnsiForPcColor(pc_color) & 7 : AnsiForPcColor(pc_color);
+std::string Rgb24(int layer, Rgb colour) {
+  return "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(colour.red) + ";" + std::to_string(colour.green) +
+         ";" + std::to_string(colour.blue) + "m";
 }
 
-int TerminalBackground(int pc_color, Mode mode) {
-  return mode == Mode::Xterm256 ? Xterm256ForPcColor(pc_color) : AnsiForPcColor(pc_color);
+// One colour as the terminal takes it; layer 38 is the foreground, 48 the
+// background. A 256-colour entry gives the form itself, an 8-colour one does
+// not know it.
+std::string Ink(int pc_color, int layer, ColourMode mode, const SgrCodes& codes) {
+  const auto& set = layer == 38 ? codes.foreground : codes.background;
+  switch (mode) {
+    case ColourMode::Mono: return {};
+    case ColourMode::Eight: return set(AnsiForPcColor(pc_color) & 7);
+    case ColourMode::Sixteen: return set(AnsiForPcColor(pc_color));
+    case ColourMode::Xterm256:
+      if (codes.colors >= 256) return set(Xterm256ForPcColor(pc_color));
+      return "\x1b[" + std::to_string(layer) + ";5;" + std::to_string(Xterm256ForPcColor(pc_color)) + "m";
+    case ColourMode::Direct: return Rgb24(layer, VgaColor(pc_color));
+  }
+  return {};
 }
 
 }  // namespace
 
 CellInks BuildInks(ColourMode mode, const SgrCodes& codes) {
   CellInks inks;
-  // Each sequence is made once; the 256 looks are put together from them.
+  // Each colour is made once; the 256 looks are put together from them.
   const std::string &reset = codes.reset, &blink = codes.blink, &bold = codes.bold, &reverse = codes.reverse;
   std::string foregrounds[16], backgrounds[8];
-  if (mode != Mode::Mono) {
-    for (int c = 0; c < 16; ++c) foregrounds[c] = codes.foreground(TerminalForeground(c, mode));
-    for (int c = 0; c < 8; ++c) backgrounds[c] = codes.background(TerminalBackground(c, mode));
-  }
+  for (int c = 0; c < 16; ++c) foregrounds[c] = Ink(c, 38, mode, codes);
+  for (int c = 0; c < 8; ++c) backgrounds[c] = Ink(c, 48, mode, codes);
   for (int attribute = 0; attribute < 256; ++attribute) {
     int foreground = attribute & 15, background = attribute >> 4 & 7;
     unsigned long flags = attribute & 0x80 ? kInkBlink : 0;
     std::string sgr = reset;
     if (attribute & 0x80) sgr += blink;
-    bool bright_by_bold = mode == Mode::Mono || mode == Mode::Eight;
-    if (bright_by_bold && (foreground & 8)) flags |= kInkBold, sgr += bold;
-    if (mode == Mode::Mono) {
-      if (background != 0) flags |= kInkReverse, sgr += reverse;
+    if (BrightByBold(mode) && (foreground & 8)) flags |= kInkBold, sgr += bold;
+    if (mode == ColourMode::Mono) {
+      if (MonoReverse(static_cast<unsigned char>(attribute))) flags |= kInkReverse, sgr += reverse;
     } else {
       inks.foreground[attribute] = foregrounds[foreground];
       inks.background[attribute] = backgrounds[background];
@@ -54,6 +65,19 @@ CellInks BuildInks(ColourMode mode, const SgrCodes& codes) {
       inks.flags[block] = inks.flags[attribute] | kInkReverse;
     }
   return inks;
+}
+
+// A coloured background is reverse video, so that panels and windows keep
+// their shape. Light grey behind a coloured ink is how a bar inverts its
+// window's colours: it shows the other way round, so the bar stands out.
+bool MonoReverse(unsigned char attribute) {
+  int foreground = attribute & 15, background = attribute >> 4 & 7;
+  return background != 0 && !(background == 7 && foreground != 0);
+}
+
+unsigned char PointerAttributeIn(ColourMode mode, unsigned char attribute) {
+  if (mode != ColourMode::Mono) return velmora::PointerAttribute(attribute);
+  return static_cast<unsigned char>((attribute & 0x88) | (MonoReverse(attribute) ? 0x07 : 0x17));
 }
 
 }  // namespace velmora::terminal

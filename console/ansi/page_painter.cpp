@@ -45,7 +45,7 @@ void PagePainter::DrawCells() {
       int index = (row - 1) * kColumns + column - 1;
       Cell cell = page_[index];
       if (pointer_ && pointer_->row == row && pointer_->column == column)
-        cell = MakeCell(CellCode(cell), PointerAttribute(CellAttribute(cell)));
+        cell = MakeCell(CellCode(cell), PointerAttributeIn(mode_, CellAttribute(cell)));
       // A blank that differs only in its unseen foreground is left as it
       // is, unless it stands in a run being written, where it costs less
       // than a cursor move and keeps the text whole.
@@ -59,10 +59,36 @@ void PagePainter::DrawCells() {
     }
   }
   shadow_valid_ = true;
-  if (focus_ && focus_->row >= first_row) cells_.Park(focus_->row - first_row, focus_->column - 1);
+  if (cursor_hides_ && focus_ && focus_->row >= first_row)
+    cells_.Park(focus_->row - first_row, focus_->column - 1);
+  else if (!cursor_hides_)
+    RestCursor(first_row);
   std::string bytes = cells_.Take();
   if (follow_) bytes += follow_(bytes.size());
   out_.Write(bytes);
+}
+
+// A cursor that cannot be hidden covers no text: it rests on the first blank
+// or block of the focus at or behind it in the same colours (the cursor
+// block; on a bar, behind its text), or else on the first blank cell shown.
+void PagePainter::RestCursor(int first_row) {
+  auto blank = [&](int index) {  // or the cursor block
+    unsigned char code = CellCode(page_[index]);
+    return code == ' ' || code == 0 || code == 255 || code == kFullBlock;
+  };
+  if (focus_ && focus_->row >= first_row) {
+    int start = (focus_->row - 1) * kColumns + focus_->column - 1, end = focus_->row * kColumns;
+    for (int index = start; index < end && CellAttribute(page_[index]) == CellAttribute(page_[start]); ++index)
+      if (blank(index)) {
+        cells_.Park(focus_->row - first_row, index % kColumns);
+        return;
+      }
+  }
+  for (int index = (first_row - 1) * kColumns; index < kRows * kColumns; ++index)
+    if (blank(index)) {
+      cells_.Park(index / kColumns - (first_row - 1), index % kColumns);
+      return;
+    }
 }
 
 // Without a block glyph a block is a blank showing the block's colour (in

@@ -9,6 +9,7 @@
 
 #include "console/ansi/cells.h"
 #include "console/ansi/charset.h"
+#include "console/ansi/inks.h"
 #include "console/ansi/output_sink.h"
 #include "console/device.h"
 #include "console/text_page.h"
@@ -23,6 +24,14 @@ class PagePainter {
   // the painter.
   void Setup(const CellInks& inks, CursorCodes codes);
   void SetGlyphs(GlyphTable glyphs) { glyphs_ = std::move(glyphs); }
+
+  // The colour mode, for the pointer's look, and whether the terminal can
+  // hide its cursor; where it cannot, the cursor is left where it covers no
+  // text.
+  void SetLooks(ColourMode mode, bool cursor_hides) {
+    mode_ = mode;
+    cursor_hides_ = cursor_hides;
+  }
   const GlyphTable& glyphs() const { return glyphs_; }
 
   // As CellWriter::SetTerminal; hidden_rows: the page's top rows that the
@@ -54,6 +63,7 @@ class PagePainter {
  private:
   int row_offset() const { return hidden_rows_; }
   void DrawCells();
+  void RestCursor(int first_row);
   void PutCell(int row, int column, Cell cell);
 
   OutputSink& out_;
@@ -61,6 +71,8 @@ class PagePainter {
   CellWriter cells_;
   std::function<std::string(std::size_t)> follow_;
   GlyphTable glyphs_;
+  ColourMode mode_ = ColourMode::Xterm256;
+  bool cursor_hides_ = true;
   ScreenBlock page_{};
   std::optional<PointerCell> pointer_, focus_;
   ScreenBlock shadow_{};  // what the terminal shows, valid when shadow_valid_

@@ -41,6 +41,12 @@ std::string Formatted(const std::string& format, int first, int second) {
   return text != nullptr ? WithoutPadding(text) : "";
 }
 
+std::string Formatted(const std::string& format, int first, int second, int third, int fourth) {
+  if (format.empty()) return {};
+  const char* text = tiparm(format.c_str(), first, second, third, fourth);
+  return text != nullptr ? WithoutPadding(text) : "";
+}
+
 bool Flag(const char* name) { return tigetflag(name) == 1; }
 
 }  // namespace velmora::terminal

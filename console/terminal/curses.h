@@ -23,6 +23,7 @@ std::string Capability(const char* name);
 std::string Capability(const char* name, int first, int second = 0);
 // A capability's string, as read by Capability, with parameters.
 std::string Formatted(const std::string& format, int first, int second = 0);
+std::string Formatted(const std::string& format, int first, int second, int third, int fourth);
 bool Flag(const char* name);
 
 }  // namespace velmora::terminal

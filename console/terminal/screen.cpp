@@ -116,6 +116,7 @@ bool TerminalScreen::Open(std::string& error, Charset charset, bool utf8_locale)
   ReadTerminalDescription();
   SetEmergencyRestore(STDOUT_FILENO, "", SavedModes{STDIN_FILENO, shell_modes_});
   palette_.Setup();
+  painter_.SetLooks(palette_.mode(), cursor_hides_);
   cbreak();
   noecho();
   nonl();
@@ -124,6 +125,7 @@ bool TerminalScreen::Open(std::string& error, Charset charset, bool utf8_locale)
   leaveok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   curs_set(0);  // sends curses' set-up, the alternate screen among it
+  emergency_reset_ += palette_.palette_reset();
   SetEmergencyRestore(STDOUT_FILENO, emergency_reset_, SavedModes{STDIN_FILENO, shell_modes_});
   ApplyInputModes();
   def_prog_mode();
@@ -171,6 +173,7 @@ void TerminalScreen::ReadTerminalDescription() {
   alternate_screen_ = !Capability("smcup").empty();
   wraps_at_margin_ = Flag("am") && !Flag("xenl");
   bell_ = Capability("bel");
+  cursor_hides_ = !Capability("civis").empty();
 #ifndef __clang__  // g++ 12 -O2: a false -Wrestrict in std::string's inlined copy
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
@@ -257,7 +260,7 @@ void TerminalScreen::Close(bool show_final_page) {
 
 std::string TerminalScreen::ClosingBytes(bool show_final_page) {
   bool page_shown = view_ == PageView::Page || view_ == PageView::Shifted;
-  std::string bytes = painter_.cells().Release() + Capability("cnorm");
+  std::string bytes = painter_.cells().Release() + palette_.palette_reset() + Capability("cnorm");
   if (!Capability("smcup").empty()) {  // newterm switched to it, even if Open failed later
     bytes += Capability("rmcup");
     if (show_final_page && page_shown)
@@ -285,6 +288,7 @@ void TerminalScreen::Repaint() {
 
 void TerminalScreen::Suspend() {
   HandToCurses();
+  out_.Write(palette_.palette_reset());
   endwin();
 }
 

@@ -85,6 +85,7 @@ class TerminalScreen {
   bool mouse_capable_ = false;
   bool alternate_screen_ = false;
   bool wraps_at_margin_ = false;  // writing the last column moves to the next line
+  bool cursor_hides_ = true;      // the terminal can hide its cursor (civis)
   TerminalKeys keys_;
   std::string bell_;
   std::string emergency_reset_;  // what a crash writes to put the terminal right (mouse off included)

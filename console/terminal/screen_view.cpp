@@ -26,7 +26,8 @@ void TerminalScreen::Render() {
     doupdate();
     // Curses limits scrolling to the rows it knows of; the final page printed
     // on the normal screen needs all of them.
-    out_.Write(Capability("csr", 0, lines_ - 1));
+    // Curses resets the palette as it starts again after a suspend.
+    out_.Write(Capability("csr", 0, lines_ - 1) + palette_.palette_set());
     PageOrigin origin = PageOriginIn(view, columns_, lines_);
     if (origin.row != origin_row_ || origin.column != origin_column_) {
       origin_row_ = origin.row;
