@@ -12,6 +12,7 @@
 #include <vterm.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -201,6 +202,48 @@ TEST_F(TerminalFaults, ANonBlockingTerminalGetsAllTheOutput) {
   output.Restart();
   EXPECT_TRUE(terminal->WaitForText("JohnPaul")) << terminal->ScreenText();
 }
+
+// ---- A library that ends the program -----------------------------------
+
+struct LibraryExit {
+  const char* name;
+  const char* key;  // what makes the preloaded library call exit()
+  int status;
+  const char* line;  // the one line left below the restored screen
+};
+void PrintTo(const LibraryExit& exit, std::ostream* out) { *out << exit.name; }
+
+class ExitFromALibrary : public TerminalFaults, public ::testing::WithParamInterface<LibraryExit> {};
+
+// What the library printed went with the screen; the line after the
+// restore names what happened.
+TEST_P(ExitFromALibrary, RestoresTheTerminalAndSaysWhatHappened) {
+  TerminalOptions options = Options();
+  options.environment["LD_PRELOAD"] = EXITING_LIBRARY;
+  // The sanitizers' runtime comes after the preloaded library, and what the
+  // exit leaves allocated is no leak.
+  const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+  options.environment["ASAN_OPTIONS"] = std::string(sanitizer_options ? sanitizer_options : "") +
+                                        ":verify_asan_link_order=0:detect_leaks=0";
+  terminal.emplace(std::vector<std::string>{VELMORA_BINARY}, options);
+  ASSERT_TRUE(Shows("Press Any Key to Continue"));
+  terminal->Send(GetParam().key);
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(status->exited && status->code == GetParam().status) << Describe(*status);
+  ExpectRestored();
+  std::vector<std::string> lines;
+  for (int row = 1; row <= terminal->rows(); ++row)
+    if (std::string text = terminal->RowText(row); !text.empty()) lines.push_back(text);
+  EXPECT_EQ(lines, std::vector<std::string>{GetParam().line});
+}
+
+const LibraryExit kLibraryExits[] = {
+    {"AnyStatus", "\x18", 42, "velmora: a library ended the program (exit status 42)"},
+    {"OutOfMemoryInCurses", "\x19", 1, "velmora: Out of memory (7)"},
+};
+INSTANTIATE_TEST_SUITE_P(Exits, ExitFromALibrary, ::testing::ValuesIn(kLibraryExits),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Too little memory -------------------------------------------------
 
