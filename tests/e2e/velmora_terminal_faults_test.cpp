@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -184,6 +185,77 @@ TEST_P(StalledTerminal, OneSignalEndsTheBlockedProgram) {
 
 const EndingSignal kStallEndings[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
 INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal, ::testing::ValuesIn(kStallEndings), SignalName);
+
+// The first child of a process, or -1.
+pid_t ChildOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  pid_t child = -1;
+  return in >> child ? child : -1;
+}
+
+// A process's state as /proc shows it: 'T' while it is stopped.
+char ProcessState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  size_t name_end = stat.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < stat.size() ? stat[name_end + 2] : '?';
+}
+
+struct StalledStop {
+  const char* name;
+  bool typing;  // keys typed after the terminal stalled: the program blocks writing their echo
+};
+void PrintTo(const StalledStop& stop, std::ostream* out) { *out << stop.name; }
+
+class StopOnAStalledTerminal : public TerminalFaults, public ::testing::WithParamInterface<StalledStop> {};
+
+// Ctrl+Z under a job-control shell while the terminal takes no output: the
+// program stops at once, the shell's modes set back, and on fg draws its
+// page again and goes on.
+TEST_P(StopOnAStalledTerminal, StopsAtOnceAndRedrawsOnResume) {
+  terminal.emplace(std::vector<std::string>{"bash", "--norc", "--noprofile", "-m", "-c",
+                                            "\"$0\"; echo SUSPENDED; read -r; fg", VELMORA_BINARY},
+                   Options());
+  ASSERT_TRUE(PassTitleScreen());
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("First Name"));
+  Field("John", false);
+  ASSERT_TRUE(Shows("John"));
+  const pid_t velmora = ChildOf(terminal->pid());
+  ASSERT_GT(velmora, 0) << "no velmora below the shell";
+  StoppedOutput output(velmora);
+  ASSERT_TRUE(output.stopped()) << "cannot stop the program's terminal";
+  if (GetParam().typing) {
+    terminal->Send("Paul");
+    if (!terminal->WaitFor([&] { return BlockedSyscall(velmora) == SYS_write; }))
+      GTEST_SKIP() << "cannot see the program blocked writing (/proc/<pid>/syscall)";
+  }
+  kill(velmora, SIGTSTP);
+  ASSERT_TRUE(terminal->WaitFor([&] { return ProcessState(velmora) == 'T'; }))
+      << "not stopped, in system call " << BlockedSyscall(velmora);
+  TerminalModes modes = terminal->Modes();
+  EXPECT_TRUE(modes.echo && modes.canonical) << Describe(modes);
+
+  output.Restart();
+  ASSERT_TRUE(terminal->WaitForText("SUSPENDED")) << terminal->ScreenText();
+  terminal->Send("\r");  // fg
+  const std::string typed = GetParam().typing ? "JohnPaul" : "John";
+  ASSERT_TRUE(terminal->WaitFor([&] {
+    return !terminal->ScreenContains("SUSPENDED") && terminal->ScreenContains("First Name") &&
+           terminal->ScreenContains(typed);
+  })) << terminal->ScreenText();
+  terminal->Send("Q");
+  EXPECT_TRUE(terminal->WaitForText(typed + "Q")) << terminal->ScreenText();
+  kill(velmora, SIGTERM);
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(status->exited && status->code == 128 + SIGTERM) << Describe(*status);
+  ExpectRestored();
+}
+
+const StalledStop kStalledStops[] = {{"BlockedWriting", true}, {"WaitingForKeys", false}};
+INSTANTIATE_TEST_SUITE_P(Stops, StopOnAStalledTerminal, ::testing::ValuesIn(kStalledStops),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A terminal left non-blocking by the parent refuses writes (EAGAIN) while
 // its output is stopped: what was typed meanwhile shows once it goes on.
