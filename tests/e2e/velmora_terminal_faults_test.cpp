@@ -230,9 +230,12 @@ TEST_P(StopOnAStalledTerminal, StopsAtOnceAndRedrawsOnResume) {
     if (!terminal->WaitFor([&] { return BlockedSyscall(velmora) == SYS_write; }))
       GTEST_SKIP() << "cannot see the program blocked writing (/proc/<pid>/syscall)";
   }
+  auto signalled = Clock::now();
   kill(velmora, SIGTSTP);
   ASSERT_TRUE(terminal->WaitFor([&] { return ProcessState(velmora) == 'T'; }))
       << "not stopped, in system call " << BlockedSyscall(velmora);
+  auto took = std::chrono::duration_cast<Milliseconds>(Clock::now() - signalled);
+  std::cout << "stopped " << took.count() << " ms after SIGTSTP\n";
   TerminalModes modes = terminal->Modes();
   EXPECT_TRUE(modes.echo && modes.canonical) << Describe(modes);
 
