@@ -103,12 +103,16 @@ void OnEnding(int signal_number) {
 void OnCrash(int signal_number) { DieBy(signal_number); }
 
 void OnOther(int signal_number) {
-  if (signal_number == SIGTSTP && output_underway > 0) {
+  int saved_errno = errno;
+  // Output that a terminal that takes nothing holds up would hold up the
+  // stop as well: then it happens here.
+  if (signal_number == SIGTSTP && output_underway > 0 && !TakesOutput(STDOUT_FILENO)) {
     StopAtOnce();
     stopped_at_once = 1;
   } else if (signal_number == SIGTSTP) {
     suspend_requested = 1;
   }
+  errno = saved_errno;
   if (signal_number == SIGCONT) resumed = 1;
   if (signal_number == SIGWINCH) resized = 1;
   Wake();

@@ -6,8 +6,8 @@
 // takes no output blocks it), the handler restores the terminal and exits
 // with the same status. Crashes and std::terminate get a best-effort restore
 // from precomputed bytes before the process dies by its signal. SIGTSTP
-// while output is under way, which a terminal that takes nothing blocks,
-// stops the process at once from its handler.
+// while output is under way and the terminal takes none stops the process
+// at once from its handler.
 #include <string>
 
 #include <termios.h>
@@ -50,7 +50,8 @@ void StopProcess();
 void StopAtOnce();
 
 // While one lives, the program is writing to the terminal, where it may
-// block: SIGTSTP then stops it at once and notes `restored`.
+// block: SIGTSTP then stops it at once, if the terminal takes no output,
+// and notes `restored`.
 class OutputUnderway {
  public:
   OutputUnderway();
@@ -60,6 +61,7 @@ class OutputUnderway {
 };
 
 // True when the terminal takes output within a fifth of a second.
+// Async-signal-safe.
 bool TakesOutput(int fd);
 
 // Ordinary output: write() until every byte is out, waiting for a terminal
