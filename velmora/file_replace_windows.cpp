@@ -1,6 +1,7 @@
+#define _CRT_RAND_S  // for rand_s, the system's random numbers; before any header
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#include <bcrypt.h>
+#include <stdlib.h>
 #undef ReplaceFile  // the Win32 macro for ReplaceFileA/W, not ours
 
 #include "velmora/file_errors_windows.h"
@@ -43,14 +44,15 @@ FileFault FaultOf(DWORD error) {
 // shared folder cannot foresee. A name that exists is drawn again.
 HANDLE CreateTemporary(std::wstring& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[8];
-    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, random, sizeof random, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+    unsigned int random[2];
+    if (rand_s(&random[0]) != 0 || rand_s(&random[1]) != 0) {
       SetLastError(ERROR_GEN_FAILURE);
       return INVALID_HANDLE_VALUE;
     }
     static constexpr wchar_t kHex[] = L"0123456789abcdef";
     temporary = L".velmora-";
-    for (unsigned char byte : random) temporary += {kHex[byte >> 4], kHex[byte & 15]};
+    for (unsigned int part : random)
+      for (int shift = 28; shift >= 0; shift -= 4) temporary += kHex[(part >> shift) & 15];
     temporary += L".tmp";
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
