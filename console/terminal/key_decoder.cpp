@@ -148,7 +148,10 @@ void KeyDecoder::Take(unsigned char byte, std::vector<InputEvent>& events) {
     return;
   }
   if (high_bytes_ == HighBytes::Latin1) {
-    c1_byte ? control(byte) : Push(byte, events);
+    if (c1_byte)
+      control(byte);
+    else
+      Push(byte, events);
     return;
   }
   if (std::exchange(held_c2_, false)) {

@@ -3,8 +3,9 @@
 // keyboard gives them (one character, or character 0 and the scan code) and
 // SGR mouse reports. An 8-bit control (C1: CSI 0x9B, DCS 0x90, ST 0x9C...)
 // reads as its 7-bit form, ESC and the byte less 0x40, except from a PC-ANSI
-// terminal, where those bytes are glyphs. Pure: the terminal's own key strings come in as data and
-// time comes in as Flush() calls, so it can be tested without a terminal.
+// terminal, where those bytes are glyphs. Pure: the terminal's own key
+// strings come in as data and time comes in as Flush() calls, so it can be
+// tested without a terminal.
 #include <string>
 #include <string_view>
 #include <utility>
