@@ -1,7 +1,7 @@
 // Faults of the process and its terminal while the real velmora binary runs
 // in a pseudo-terminal: signals it has no use for, crashes, a terminal that
-// stops taking output, one left non-blocking by the parent, and too little
-// memory.
+// stops taking output (ended or stopped meanwhile), one left non-blocking by
+// the parent, a library that calls exit(), and too little memory.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
