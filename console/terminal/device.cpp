@@ -175,7 +175,10 @@ class TerminalDevice : public Device {
  private:
   static int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
-  void Write(const std::string& bytes) { terminal::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
+  void Write(const std::string& bytes) {
+    terminal::OutputUnderway output;
+    terminal::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+  }
 
   static int QueuedBytes() {
     int queued = 0;
@@ -197,6 +200,7 @@ class TerminalDevice : public Device {
   void SendWaitingPage() {
     if (!page_waiting_ || line_.Busy(Monotonic())) return;
     page_waiting_ = false;
+    terminal::OutputUnderway output;
     screen_->Present(waiting_page_, waiting_pointer_, waiting_focus_);
   }
 
@@ -238,26 +242,40 @@ class TerminalDevice : public Device {
       if (pending.ending == SIGHUP) terminal_gone_ = true;
       throw DeviceEnded{pending.ending, SignalReason(pending.ending)};
     }
-    if (pending.suspend) {
-      Suspend();
-      pending.resumed = true;
-    }
+    if (pending.suspend) Suspend(pending);
+    if (pending.restored) pending.resumed = true;  // stopped from the handler, in the middle of output
+    terminal::OutputUnderway output;
     if (pending.resumed) {
       // Stopped and continued from outside (SIGSTOP) too: the shell may
       // have changed the modes, and the screen needs drawing again.
-      screen_->Resume();
+      if (pending.restored)
+        screen_->ResumeAfterRestore();
+      else
+        screen_->Resume();
       if (mouse_on_) Write(TerminalScreen::kMouseOn);
     }
     if (pending.resized || pending.resumed) screen_->Repaint();
     return pending.suspend || pending.resumed || pending.resized;
   }
 
-  void Suspend() {
+  // Lets the line take what waits, then leaves the screen and stops; a
+  // terminal that takes no output gets only the crash restore, so that the
+  // stop never waits for it.
+  void Suspend(terminal::PendingSignals& pending) {
     FinishOutput(kSuspendLimit);
-    if (mouse_on_) Write(TerminalScreen::kMouseOff);
-    screen_->Suspend();
-    terminal::StopProcess();
+    if (terminal::TakesOutput(STDOUT_FILENO)) {
+      if (mouse_on_) {
+        const char* off = TerminalScreen::kMouseOff;
+        terminal::WriteUnlessStalled(STDOUT_FILENO, off, std::strlen(off));
+      }
+      screen_->Suspend();
+      terminal::StopProcess();
+    } else {
+      terminal::StopAtOnce();
+      pending.restored = true;
+    }
     terminal::TakePendingSignals();  // the SIGCONT of this resume
+    pending.resumed = true;
   }
 
   std::unique_ptr<TerminalScreen> screen_;
