@@ -1,6 +1,7 @@
 // Feeds terminal input to the key decoder, whole and cut into pieces, and
-// checks that every event is a well-formed key result or mouse event and that
-// where the bytes are cut never changes what comes out.
+// checks that every event is a well-formed key result or mouse event, that
+// where the bytes are cut never changes what comes out, and that outside
+// CP437 the input with its 7-bit controls made 8-bit gives the same events.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,6 +28,32 @@ std::string Describe(const std::vector<velmora::InputEvent>& events) {
             std::to_string(event.button) + ";";
   }
   return text;
+}
+
+std::vector<velmora::InputEvent> Decode(velmora::HighBytes high_bytes, const velmora::TerminalKeys& keys,
+                                        std::string_view bytes) {
+  velmora::KeyDecoder decoder(high_bytes, keys);
+  std::vector<velmora::InputEvent> events;
+  decoder.Feed(bytes, events);
+  decoder.Flush(events);
+  return events;
+}
+
+// Every ESC followed by 0x40-0x5F as the one C1 control it stands for: the
+// byte itself, or in UTF-8 the character's two bytes.
+std::string EightBitControls(std::string_view bytes, bool utf8) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char next = i + 1 < bytes.size() ? bytes[i + 1] : 0;
+    if (bytes[i] == '\x1b' && next >= 0x40 && next <= 0x5F) {
+      if (utf8) out += '\xc2';
+      out += char(next + 0x40);
+      ++i;
+    } else {
+      out += bytes[i];
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -57,6 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   }
   pieces.Flush(piece_events);
   Check(Describe(whole_events) == Describe(piece_events), "cutting the bytes changes the events");
+
+  // An X10 mouse report's three bytes are raw, whatever they look like.
+  bool x10_report = bytes.find("[M") != std::string_view::npos || bytes.find("\x9bM") != std::string_view::npos;
+  if (high_bytes != velmora::HighBytes::Cp437 && !x10_report) {
+    std::string eight_bit = EightBitControls(bytes, high_bytes == velmora::HighBytes::Utf8);
+    Check(Describe(Decode(high_bytes, keys, eight_bit)) == Describe(whole_events),
+          "an 8-bit control differs from its 7-bit form");
+  }
 
   for (const InputEvent& event : whole_events) {
     if (event.kind == InputEvent::Kind::Key) {

@@ -31,12 +31,17 @@ class FileSizeSignalIgnored {
   struct sigaction previous_ {};
 };
 
-// A hidden name ending in ".tmp", so it never collides with an .APP file;
-// the process id and a counter keep it apart from leftovers of other runs.
+// A hidden name ending in ".tmp", so it never collides with an .APP file,
+// with 64 random bits: another user of a shared directory cannot foresee it
+// and make it first. Created exclusively; a name that exists is drawn again.
 int CreateTemporary(std::string& temporary) {
-  static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = ".velmora-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    unsigned char random[8];
+    if (getentropy(random, sizeof random) != 0) return -1;
+    static constexpr char kHex[] = "0123456789abcdef";
+    temporary = ".velmora-";
+    for (unsigned char byte : random) temporary += {kHex[byte >> 4], kHex[byte & 15]};
+    temporary += ".tmp";
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -1,5 +1,7 @@
+#define _CRT_RAND_S  // for rand_s, the system's random numbers; before any header
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <stdlib.h>
 #undef ReplaceFile  // the Win32 macro for ReplaceFileA/W, not ours
 
 #include "velmora/file_errors_windows.h"
@@ -38,12 +40,20 @@ FileFault FaultOf(DWORD error) {
 }
 
 // The handle of a new temporary file beside the final one: a name ending in
-// ".tmp" that no .APP file has, apart from other runs by the process id.
+// ".tmp" that no .APP file has, with 64 random bits that another user of a
+// shared folder cannot foresee. A name that exists is drawn again.
 HANDLE CreateTemporary(std::wstring& temporary) {
-  static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = L".velmora-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++counter) + L".tmp";
+    unsigned int random[2];
+    if (rand_s(&random[0]) != 0 || rand_s(&random[1]) != 0) {
+      SetLastError(ERROR_GEN_FAILURE);
+      return INVALID_HANDLE_VALUE;
+    }
+    static constexpr wchar_t kHex[] = L"0123456789abcdef";
+    temporary = L".velmora-";
+    for (unsigned int part : random)
+      for (int shift = 28; shift >= 0; shift -= 4) temporary += kHex[(part >> shift) & 15];
+    temporary += L".tmp";
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;

@@ -1,8 +1,10 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -38,17 +40,36 @@ void ReleaseReserveAndFail() {
   throw std::bad_alloc();
 }
 
-// Curses ends the process itself where it finds no memory.
-void RestoreOnExit() {
-  if (velmora::RestoreDeviceOnExit()) PrintOutOfMemory();
+// A library that ends the process while the screen is up (curses does where
+// it finds no memory): the terminal is restored and one line says what
+// happened, since what the library printed went with the screen.
+void ReportLibraryExit(std::optional<int> status) {
+  bool out_of_memory = errno == ENOMEM && status.value_or(EXIT_FAILURE) == EXIT_FAILURE;
+  if (!velmora::RestoreDeviceOnExit()) return;
+  if (out_of_memory)
+    PrintOutOfMemory();
+  else if (status)
+    std::fprintf(stderr, "velmora: a library ended the program (exit status %d)\n", *status);
+  else
+    std::fputs("velmora: a library ended the program\n", stderr);
 }
+
+#ifdef __GLIBC__
+void RestoreOnExit(int status, void*) { ReportLibraryExit(status); }
+#else
+void RestoreOnExit() { ReportLibraryExit(std::nullopt); }
+#endif
 
 // Made before every other static object of the program.
 struct MemoryGuard {
   MemoryGuard() {
     memory_reserve = std::malloc(64 * 1024);
     std::set_new_handler(ReleaseReserveAndFail);
+#ifdef __GLIBC__
+    on_exit(RestoreOnExit, nullptr);
+#else
     std::atexit(RestoreOnExit);
+#endif
   }
 };
 MemoryGuard memory_guard __attribute__((init_priority(101)));

@@ -1,6 +1,7 @@
 #include "console/ansi/key_decoder.h"
 
 #include <optional>
+#include <utility>
 
 #include "console/cp437.h"
 
@@ -127,7 +128,56 @@ KeyDecoder::KeyDecoder(HighBytes high_bytes, TerminalKeys terminal_keys) : high_
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<InputEvent>& events) {
-  for (char c : bytes) Push(static_cast<unsigned char>(c), events);
+  for (char c : bytes) Take(static_cast<unsigned char>(c), events);
+}
+
+// Outside UTF-8 a C1 control is the byte itself. In UTF-8 it is U+0080 to
+// U+009F (0xC2 is held back until the next byte shows which), or the bare
+// byte where no character can have it (a terminal that sends its 8-bit
+// controls unencoded). The three bytes of an X10 mouse report are
+// coordinates, never controls.
+void KeyDecoder::Take(unsigned char byte, std::vector<InputEvent>& events) {
+  auto control = [&](unsigned char c1) {
+    Push(kEsc, events);
+    Push(static_cast<unsigned char>(c1 - 0x40), events);
+  };
+  bool c1_byte = byte >= 0x80 && byte <= 0x9F;
+  if (high_bytes_ == HighBytes::Cp437 || InX10MouseReport()) {
+    utf8_due_ = 0;
+    Push(byte, events);
+    return;
+  }
+  if (high_bytes_ == HighBytes::Latin1) {
+    if (c1_byte)
+      control(byte);
+    else
+      Push(byte, events);
+    return;
+  }
+  if (std::exchange(held_c2_, false)) {
+    if (c1_byte) {
+      utf8_due_ = 0;
+      control(byte);
+      return;
+    }
+    Push(0xC2, events);
+  }
+  if ((byte & 0xC0) == 0x80 && utf8_due_ > 0) {
+    --utf8_due_;
+    Push(byte, events);
+    return;
+  }
+  utf8_due_ = byte >= 0xC2 && byte <= 0xDF ? 1 : byte >= 0xE0 && byte <= 0xEF ? 2 : byte >= 0xF0 && byte <= 0xF4 ? 3 : 0;
+  if (byte == 0xC2)
+    held_c2_ = true;
+  else if (c1_byte)
+    control(byte);
+  else
+    Push(byte, events);
+}
+
+bool KeyDecoder::InX10MouseReport() const {
+  return string_ == String::None && !skipping_ && pending_.size() >= 3 && pending_.starts_with("\x1b[M");
 }
 
 void KeyDecoder::Flush(std::vector<InputEvent>& events) {
@@ -136,6 +186,8 @@ void KeyDecoder::Flush(std::vector<InputEvent>& events) {
   skipping_ = false;
   string_ = String::None;
   string_escape_ = false;
+  utf8_due_ = 0;
+  held_c2_ = false;
 }
 
 bool KeyDecoder::SwallowString(unsigned char byte) {
@@ -214,7 +266,7 @@ KeyDecoder::Result KeyDecoder::DecodeEscape(std::string_view buffer, std::vector
   if (buffer.size() < 2) return {Step::NeedMore};
   unsigned char second = buffer[1];
   if (second == ']') return {Step::Done, 2, String::Osc};
-  if (second == 'P' || second == '_' || second == '^') return {Step::Done, 2, String::Other};
+  if (second == 'P' || second == '_' || second == '^' || second == 'X') return {Step::Done, 2, String::Other};
   if (second != '[' && second != 'O') {
     if (second >= 0x20 && second <= 0x7F) return {Step::Done, 2};  // Alt+key: not a PC key
     EmitKey(events, "\x1b");  // Esc, then whatever follows on its own

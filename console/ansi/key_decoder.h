@@ -1,8 +1,11 @@
 #pragma once
 // Turns the bytes a terminal sends into input events: key results as the PC
 // keyboard gives them (one character, or character 0 and the scan code) and
-// SGR mouse reports. Pure: the terminal's own key strings come in as data and
-// time comes in as Flush() calls, so it can be tested without a terminal.
+// SGR mouse reports. An 8-bit control (C1: CSI 0x9B, DCS 0x90, ST 0x9C...)
+// reads as its 7-bit form, ESC and the byte less 0x40, except from a PC-ANSI
+// terminal, where those bytes are glyphs. Pure: the terminal's own key
+// strings come in as data and time comes in as Flush() calls, so it can be
+// tested without a terminal.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,7 +35,7 @@ class KeyDecoder {
   // becomes the Esc key, a pending incomplete sequence is dropped.
   void Flush(std::vector<InputEvent>& events);
 
-  bool Pending() const { return !pending_.empty() || skipping_ || string_ != String::None; }
+  bool Pending() const { return !pending_.empty() || skipping_ || string_ != String::None || held_c2_; }
 
   // The terminal's answers to a status request ("ESC [ 0 n", or 3 for a
   // malfunction) decoded since the last call; they are no input events.
@@ -43,7 +46,7 @@ class KeyDecoder {
 
  private:
   enum class Step { NeedMore, Done };
-  // A control string (DCS, OSC, APC, PM): swallowed whole, up to its ST
+  // A control string (DCS, OSC, APC, PM, SOS): swallowed whole, up to its ST
   // (ESC \\), or BEL for OSC; another escape sequence also ends it.
   enum class String { None, Osc, Other };
   struct Result {
@@ -52,6 +55,9 @@ class KeyDecoder {
     String starts = String::None;
     bool status_answer = false;
   };
+  // Turns 8-bit controls into their 7-bit forms for Push.
+  void Take(unsigned char byte, std::vector<InputEvent>& events);
+  bool InX10MouseReport() const;
   void Push(unsigned char byte, std::vector<InputEvent>& events);
   // Takes the byte when inside a control string; false when it is for Push.
   bool SwallowString(unsigned char byte);
@@ -68,6 +74,10 @@ class KeyDecoder {
   String string_ = String::None;
   bool string_escape_ = false;  // the string's last byte was ESC
   int status_answers_ = 0;
+  // In UTF-8: continuation bytes still due to the character being read, and
+  // a 0xC2 not yet passed on, as it may begin a C1 control.
+  int utf8_due_ = 0;
+  bool held_c2_ = false;
 };
 
 }  // namespace velmora

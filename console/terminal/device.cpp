@@ -16,7 +16,7 @@
 #endif
 
 #include "console/ansi/paced_output.h"
-#include "console/terminal/descriptor_sink.h"
+#include "console/ansi/output_sink.h"
 #include "console/terminal/input.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/signals.h"
@@ -50,6 +50,16 @@ const char* SignalReason(int signal_number) {
   }
 }
 
+// The device's own output: while it is under way, a stop on a terminal that
+// takes nothing happens in the signal handler.
+class DeviceOutput : public terminal::OutputSink {
+ public:
+  void Write(std::string_view bytes) override {
+    terminal::OutputUnderway output;
+    terminal::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+  }
+};
+
 class TerminalDevice : public Device {
  public:
   TerminalDevice(std::unique_ptr<TerminalScreen> screen, terminal::Charset charset)
@@ -58,6 +68,7 @@ class TerminalDevice : public Device {
         start_(std::chrono::steady_clock::now()),
         paced_(out_, QueuedBytes,
                [this](const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus) {
+                 terminal::OutputUnderway output;
                  screen_->Present(cells, pointer, focus);
                },
                Monotonic()) {
@@ -226,30 +237,44 @@ class TerminalDevice : public Device {
       if (pending.ending == SIGHUP) terminal_gone_ = true;
       throw DeviceEnded{pending.ending, SignalReason(pending.ending)};
     }
-    if (pending.suspend) {
-      Suspend();
-      pending.resumed = true;
-    }
+    if (pending.suspend) Suspend(pending);
+    if (pending.restored) pending.resumed = true;  // stopped from the handler, in the middle of output
+    terminal::OutputUnderway output;
     if (pending.resumed) {
       // Stopped and continued from outside (SIGSTOP) too: the shell may
       // have changed the modes, and the screen needs drawing again.
-      screen_->Resume();
+      if (pending.restored)
+        screen_->ResumeAfterRestore();
+      else
+        screen_->Resume();
       if (mouse_on_) Write(TerminalScreen::kMouseOn);
     }
     if (pending.resized || pending.resumed) screen_->Repaint();
     return pending.suspend || pending.resumed || pending.resized;
   }
 
-  void Suspend() {
+  // Lets the line take what waits, then leaves the screen and stops; a
+  // terminal that takes no output gets only the crash restore, so that the
+  // stop never waits for it.
+  void Suspend(terminal::PendingSignals& pending) {
     FinishOutput(kSuspendLimit);
-    if (mouse_on_) Write(TerminalScreen::kMouseOff);
-    screen_->Suspend();
-    terminal::StopProcess();
+    if (terminal::TakesOutput(STDOUT_FILENO)) {
+      if (mouse_on_) {
+        const char* off = TerminalScreen::kMouseOff;
+        terminal::WriteUnlessStalled(STDOUT_FILENO, off, std::strlen(off));
+      }
+      screen_->Suspend();
+      terminal::StopProcess();
+    } else {
+      terminal::StopAtOnce();
+      pending.restored = true;
+    }
     terminal::TakePendingSignals();  // the SIGCONT of this resume
+    pending.resumed = true;
   }
 
   std::unique_ptr<TerminalScreen> screen_;
-  terminal::DescriptorSink out_{STDOUT_FILENO};
+  DeviceOutput out_;
   TerminalInput input_;
   std::chrono::steady_clock::time_point start_;
   PacedOutput paced_;

@@ -297,4 +297,12 @@ void TerminalScreen::Resume() {
   curs_set(0);
 }
 
+// The restore may not have reached a terminal that stalled: the cursor is
+// shown before the alternate screen is entered again, which saves it, so
+// that leaving shows it either way.
+void TerminalScreen::ResumeAfterRestore() {
+  reset_prog_mode();
+  out_.Write(Capability("cnorm") + (alternate_screen_ ? Capability("smcup") : "") + Capability("civis"));
+}
+
 }  // namespace velmora::terminal

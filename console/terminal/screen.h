@@ -54,6 +54,9 @@ class TerminalScreen {
 
   void Suspend();  // back to the shell's modes and screen
   void Resume();   // the program's modes again; call Repaint after
+  // The same after a stop that sent only the crash restore, behind curses'
+  // back: the alternate screen and the hidden cursor are set again too.
+  void ResumeAfterRestore();
 
   bool too_small() const { return view_ == PageView::TooSmall; }
   int row_offset() const { return HiddenRows(view_); }

@@ -42,6 +42,8 @@ volatile sig_atomic_t resumed = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t output_failed = 0;
 volatile sig_atomic_t output_stalled = 0;
+volatile sig_atomic_t output_underway = 0;
+volatile sig_atomic_t stopped_at_once = 0;
 int terminal_flags = -1;  // stdout's file status flags as the shell left them
 
 // Crash restore: fixed storage, filled before it is armed.
@@ -103,7 +105,16 @@ void OnEnding(int signal_number) {
 void OnCrash(int signal_number) { DieBy(signal_number); }
 
 void OnOther(int signal_number) {
-  if (signal_number == SIGTSTP) suspend_requested = 1;
+  int saved_errno = errno;
+  // Output that a terminal that takes nothing holds up would hold up the
+  // stop as well: then it happens here.
+  if (signal_number == SIGTSTP && output_underway > 0 && !TakesOutput(STDOUT_FILENO)) {
+    StopAtOnce();
+    stopped_at_once = 1;
+  } else if (signal_number == SIGTSTP) {
+    suspend_requested = 1;
+  }
+  errno = saved_errno;
   if (signal_number == SIGCONT) resumed = 1;
   if (signal_number == SIGWINCH) resized = 1;
   Wake();
@@ -186,6 +197,8 @@ bool InstallSignalHandlers() {
   resized = 0;
   output_failed = 0;
   output_stalled = 0;
+  output_underway = 0;
+  stopped_at_once = 0;
   terminal_flags = fcntl(STDOUT_FILENO, F_GETFL);
   saved_count = 0;
   stack_t stack{};
@@ -220,7 +233,8 @@ PendingSignals TakePendingSignals() {
   PendingSignals pending;
   // The flags are set before the pipe is written, so with none set there is
   // nothing to read; a byte still on its way only causes one spare wake-up.
-  if (!ending_signal && !suspend_requested && !resumed && !resized && !output_failed) return pending;
+  if (!ending_signal && !suspend_requested && !resumed && !resized && !output_failed && !stopped_at_once)
+    return pending;
   char buffer[64];
   while (wake_pipe[0] >= 0 && read(wake_pipe[0], buffer, sizeof buffer) > 0) {
   }
@@ -229,6 +243,7 @@ PendingSignals TakePendingSignals() {
   if (suspend_requested) suspend_requested = 0, pending.suspend = true;
   if (resumed) resumed = 0, pending.resumed = true;
   if (resized) resized = 0, pending.resized = true;
+  if (stopped_at_once) stopped_at_once = 0, pending.restored = true;
   return pending;
 }
 
@@ -261,6 +276,33 @@ void StopProcess() {
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   std::raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
+}
+
+void StopAtOnce() {
+  int saved_errno = errno;
+  int modes_fd = restore_modes.fd;
+  termios program_modes;
+  bool modes_read = modes_fd >= 0 && tcgetattr(modes_fd, &program_modes) == 0;
+  if (restore_armed) {
+    output_stalled = 0;  // the terminal gets its fifth of a second again
+    WriteUnlessStalled(restore_fd, restore_bytes, size_t(restore_length));
+    if (modes_fd >= 0) tcsetattr(modes_fd, TCSANOW, &restore_modes.modes);
+  }
+  StopProcess();
+  output_stalled = 0;
+  if (modes_read) tcsetattr(modes_fd, TCSANOW, &program_modes);
+  errno = saved_errno;
+}
+
+OutputUnderway::OutputUnderway() { output_underway = output_underway + 1; }
+OutputUnderway::~OutputUnderway() { output_underway = output_underway - 1; }
+
+bool TakesOutput(int fd) {
+  pollfd wait{fd, POLLOUT, 0};
+  int ready;
+  do ready = poll(&wait, 1, kStallMilliseconds);
+  while (ready < 0 && errno == EINTR);
+  return ready > 0 && (wait.revents & POLLOUT);
 }
 
 }  // namespace velmora::terminal

@@ -5,7 +5,9 @@
 // as SIGTERM does; if it has not ended half a second later (a terminal that
 // takes no output blocks it), the handler restores the terminal and exits
 // with the same status. Crashes and std::terminate get a best-effort restore
-// from precomputed bytes before the process dies by its signal.
+// from precomputed bytes before the process dies by its signal. SIGTSTP
+// while output is under way and the terminal takes none stops the process
+// at once from its handler.
 #include <optional>
 #include <string>
 
@@ -19,6 +21,7 @@ struct PendingSignals {
   bool resumed = false;        // SIGCONT
   bool resized = false;        // SIGWINCH
   bool output_failed = false;  // a write to the terminal failed: it is gone
+  bool restored = false;       // stopped at once (StopAtOnce): the screen is to be set up again
 };
 
 // Installs the handlers and the self-pipe. False when the pipe cannot be made.
@@ -48,6 +51,26 @@ bool EmergencyRestoreIfArmed();
 
 // Stops the process as the default SIGTSTP does; returns after SIGCONT.
 void StopProcess();
+
+// Stops the process without waiting for the terminal: sends the crash
+// restore, giving up as WriteUnlessStalled does, and sets the shell's modes;
+// after SIGCONT the modes are the program's again. Async-signal-safe.
+void StopAtOnce();
+
+// While one lives, the program is writing to the terminal, where it may
+// block: SIGTSTP then stops it at once, if the terminal takes no output,
+// and notes `restored`.
+class OutputUnderway {
+ public:
+  OutputUnderway();
+  ~OutputUnderway();
+  OutputUnderway(const OutputUnderway&) = delete;
+  OutputUnderway& operator=(const OutputUnderway&) = delete;
+};
+
+// True when the terminal takes output within a fifth of a second.
+// Async-signal-safe.
+bool TakesOutput(int fd);
 
 // Ordinary output: write() until every byte is out, waiting for a terminal
 // left non-blocking to take more. Gives up when the terminal fails (noted as

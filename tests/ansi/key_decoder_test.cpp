@@ -90,7 +90,7 @@ std::vector<Case> Cases() {
       {"x10 mouse report", {"\x1b[M !!\x1b[M#%&"}, "press(1,1,0) move(6,5)"},
       {"dcs reply swallowed to its st", {"\x1bP1$r0;1m\x1b\\k"}, Key('k')},
       {"osc ended by bel or st", {"\x1b]11;rgb:ffff/ffff/ffff\x07\x1b]10;?\x1b\\k"}, Key('k')},
-      {"apc and pm swallowed", {"\x1b_Gi=31;OK\x1b\\\x1b^note\x1b\\k"}, Key('k')},
+      {"apc, pm and sos swallowed", {"\x1b_Gi=31;OK\x1b\\\x1b^note\x1b\\\x1bXsos\x1b\\k"}, Key('k')},
       {"bel does not end a dcs", {"\x1bPq\x07" "ab\x1b\\k"}, Key('k')},
       {"string bytes of every kind", {"\x1bP+r\r\n\x7f\xc3\xa9\xe2\x94\x82\x1b\\k"}, Key('k')},
       {"string ended by the next sequence", {"\x1b]0;t\x1b[A\x1b_x\x1b\x1b[Bk"}, up + " " + down + " " + Key('k')},
@@ -164,6 +164,79 @@ TEST(KeyDecoder, HighBytesOutsideUtf8) {
                                   Key(0xc3) + " " + Key(0xa9));
 }
 
+// A terminal set to send 8-bit controls (C1) sends CSI as 0x9B, DCS as 0x90,
+// ST as 0x9C...: outside CP437 they act as their 7-bit forms, so no part of
+// them is typed. In UTF-8 they come encoded (U+009B is 0xC2 0x9B) or bare.
+struct EightBitCase {
+  std::string name;
+  HighBytes high_bytes;
+  std::string input;
+  std::string expected;
+};
+
+std::vector<EightBitCase> EightBitCases() {
+  std::string up = Ext(72), left = Ext(75), f1 = Ext(59);
+  std::vector<EightBitCase> cases;
+  // Each control as the byte itself (Latin-1) and as both UTF-8 forms.
+  const std::pair<const char*, std::string> forms[] = {
+      {"latin-1", ""}, {"utf-8 encoded", "\xc2"}, {"utf-8 bare", ""}};
+  for (const auto& [form, lead] : forms) {
+    HighBytes high_bytes = std::string(form) == "latin-1" ? HighBytes::Latin1 : HighBytes::Utf8;
+    auto c1 = [&lead = lead](char byte) { return lead + byte; };
+    auto add = [&](std::string name, std::string input, std::string expected) {
+      cases.push_back({std::string(form) + ": " + name, high_bytes, std::move(input), std::move(expected)});
+    };
+    add("csi keys", c1('\x9b') + "A" + c1('\x9b') + "1;5D", up + " " + left);
+    add("ss3 key", c1('\x8f') + "P", f1);
+    add("sgr mouse report", c1('\x9b') + "<0;10;5M", "press(5,10,0)");
+    add("dcs to st", c1('\x90') + "1$r0;1m" + c1('\x9c') + "k", Key('k'));
+    add("osc to st or bel", c1('\x9d') + "11;rgb:0/0/0" + c1('\x9c') + c1('\x9d') + "0;x\x07k", Key('k'));
+    add("apc, pm and sos to st", c1('\x9f') + "Gi=1" + c1('\x9c') + c1('\x9e') + "p" + c1('\x9c') + c1('\x98') + "s" +
+        c1('\x9c') + "k", Key('k'));
+    add("7-bit st ends an 8-bit string", c1('\x90') + "q\x1b\\k", Key('k'));
+    add("8-bit st ends a 7-bit string", "\x1bPq" + c1('\x9c') + "k", Key('k'));
+    add("a control ends a string", "\x1b]0;t" + c1('\x9b') + "Bk", Ext(80) + " " + Key('k'));
+    add("other c1 controls dropped", c1('\x84') + c1('\x85') + c1('\x8d') + "k", Key('k'));
+  }
+  // Bytes 0x80-0x9F inside UTF-8 characters, and coordinates of an X10
+  // mouse report, are no controls.
+  cases.push_back({"utf-8 continuation bytes", HighBytes::Utf8, "\xe2\x94\x9c\xe2\x95\x9b", Key(195) + " " + Key(190)});
+  cases.push_back({"utf-8 continuations inside a string", HighBytes::Utf8, "\x1b]0;\xe2\x94\x9c\xc4\x9c\x07k", Key('k')});
+  cases.push_back({"utf-8 encoded control, then a bare one", HighBytes::Utf8, "\xc2\x9b" "A\x8fP", up + " " + f1});
+  cases.push_back({"0xc2 then a character", HighBytes::Utf8, "\xc2\xb0\xc2" "a", Key(248) + " " + Key('a')});
+  cases.push_back({"x10 mouse beyond column 95, utf-8", HighBytes::Utf8, "\x1b[M \x9b\x85", "press(101,123,0)"});
+  cases.push_back({"x10 mouse beyond column 95, latin-1", HighBytes::Latin1, "\x1b[M \x90\x9c", "press(124,112,0)"});
+  // On a PC-ANSI terminal the same bytes are the glyphs they stand for.
+  cases.push_back({"cp437 glyphs", HighBytes::Cp437, "\x9b" "A\x90\x9c",
+                   Key(0x9b) + " " + Key('A') + " " + Key(0x90) + " " + Key(0x9c)});
+  return cases;
+}
+
+TEST(KeyDecoder, EightBitControlsActAsTheirSevenBitForms) {
+  for (const EightBitCase& c : EightBitCases()) {
+    for (bool byte_by_byte : {false, true}) {
+      KeyDecoder decoder(c.high_bytes);
+      std::vector<InputEvent> events;
+      if (byte_by_byte)
+        for (char byte : c.input) decoder.Feed(std::string_view(&byte, 1), events);
+      else
+        decoder.Feed(c.input, events);
+      EXPECT_EQ(Describe(events), c.expected) << c.name << (byte_by_byte ? ", byte by byte" : "");
+      EXPECT_FALSE(decoder.Pending()) << c.name;
+    }
+  }
+}
+
+TEST(KeyDecoder, EightBitStatusAnswerIsNoKey) {
+  for (auto [high_bytes, answer] : {std::pair{HighBytes::Latin1, "\x9b" "0n"}, {HighBytes::Utf8, "\xc2\x9b" "0n"}}) {
+    KeyDecoder decoder(high_bytes);
+    std::vector<InputEvent> events;
+    decoder.Feed(answer, events);
+    EXPECT_EQ(Describe(events), "");
+    EXPECT_EQ(decoder.TakeStatusAnswers(), 1);
+  }
+}
+
 // A string that never ends is swallowed as it comes, keeping none of it; the
 // escape delay (Flush) ends it.
 TEST(KeyDecoder, EndlessStringIsSwallowedInBoundedMemory) {
@@ -172,7 +245,7 @@ TEST(KeyDecoder, EndlessStringIsSwallowedInBoundedMemory) {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
   };
-  for (std::string start : {"\x1bP", "\x1b]", "\x1b_", "\x1b^"}) {
+  for (std::string start : {"\x1bP", "\x1b]", "\x1b_", "\x1b^", "\x1bX"}) {
     KeyDecoder decoder;
     std::vector<InputEvent> events;
     decoder.Feed(start, events);

@@ -1,7 +1,7 @@
 // Faults of the process and its terminal while the real velmora binary runs
 // in a pseudo-terminal: signals it has no use for, crashes, a terminal that
-// stops taking output, one left non-blocking by the parent, and too little
-// memory.
+// stops taking output (ended or stopped meanwhile), one left non-blocking by
+// the parent, a library that calls exit(), and too little memory.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,8 +12,10 @@
 #include <vterm.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -184,6 +186,80 @@ TEST_P(StalledTerminal, OneSignalEndsTheBlockedProgram) {
 const EndingSignal kStallEndings[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
 INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal, ::testing::ValuesIn(kStallEndings), SignalName);
 
+// The first child of a process, or -1.
+pid_t ChildOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  pid_t child = -1;
+  return in >> child ? child : -1;
+}
+
+// A process's state as /proc shows it: 'T' while it is stopped.
+char ProcessState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  size_t name_end = stat.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < stat.size() ? stat[name_end + 2] : '?';
+}
+
+struct StalledStop {
+  const char* name;
+  bool typing;  // keys typed after the terminal stalled: the program blocks writing their echo
+};
+void PrintTo(const StalledStop& stop, std::ostream* out) { *out << stop.name; }
+
+class StopOnAStalledTerminal : public TerminalFaults, public ::testing::WithParamInterface<StalledStop> {};
+
+// Ctrl+Z under a job-control shell while the terminal takes no output: the
+// program stops at once, the shell's modes set back, and on fg draws its
+// page again and goes on.
+TEST_P(StopOnAStalledTerminal, StopsAtOnceAndRedrawsOnResume) {
+  terminal.emplace(std::vector<std::string>{"bash", "--norc", "--noprofile", "-m", "-c",
+                                            "\"$0\"; echo SUSPENDED; read -r; fg", VELMORA_BINARY},
+                   Options());
+  ASSERT_TRUE(PassTitleScreen());
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("First Name"));
+  Field("John", false);
+  ASSERT_TRUE(Shows("John"));
+  const pid_t velmora = ChildOf(terminal->pid());
+  ASSERT_GT(velmora, 0) << "no velmora below the shell";
+  StoppedOutput output(velmora);
+  ASSERT_TRUE(output.stopped()) << "cannot stop the program's terminal";
+  if (GetParam().typing) {
+    terminal->Send("Paul");
+    if (!terminal->WaitFor([&] { return BlockedSyscall(velmora) == SYS_write; }))
+      GTEST_SKIP() << "cannot see the program blocked writing (/proc/<pid>/syscall)";
+  }
+  auto signalled = Clock::now();
+  kill(velmora, SIGTSTP);
+  ASSERT_TRUE(terminal->WaitFor([&] { return ProcessState(velmora) == 'T'; }))
+      << "not stopped, in system call " << BlockedSyscall(velmora);
+  auto took = std::chrono::duration_cast<Milliseconds>(Clock::now() - signalled);
+  std::cout << "stopped " << took.count() << " ms after SIGTSTP\n";
+  TerminalModes modes = terminal->Modes();
+  EXPECT_TRUE(modes.echo && modes.canonical) << Describe(modes);
+
+  output.Restart();
+  ASSERT_TRUE(terminal->WaitForText("SUSPENDED")) << terminal->ScreenText();
+  terminal->Send("\r");  // fg
+  const std::string typed = GetParam().typing ? "JohnPaul" : "John";
+  ASSERT_TRUE(terminal->WaitFor([&] {
+    return !terminal->ScreenContains("SUSPENDED") && terminal->ScreenContains("First Name") &&
+           terminal->ScreenContains(typed);
+  })) << terminal->ScreenText();
+  terminal->Send("Q");
+  EXPECT_TRUE(terminal->WaitForText(typed + "Q")) << terminal->ScreenText();
+  kill(velmora, SIGTERM);
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(status->exited && status->code == 128 + SIGTERM) << Describe(*status);
+  ExpectRestored();
+}
+
+const StalledStop kStalledStops[] = {{"BlockedWriting", true}, {"WaitingForKeys", false}};
+INSTANTIATE_TEST_SUITE_P(Stops, StopOnAStalledTerminal, ::testing::ValuesIn(kStalledStops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A terminal left non-blocking by the parent refuses writes (EAGAIN) while
 // its output is stopped: what was typed meanwhile shows once it goes on.
 TEST_F(TerminalFaults, ANonBlockingTerminalGetsAllTheOutput) {
@@ -201,6 +277,48 @@ TEST_F(TerminalFaults, ANonBlockingTerminalGetsAllTheOutput) {
   output.Restart();
   EXPECT_TRUE(terminal->WaitForText("JohnPaul")) << terminal->ScreenText();
 }
+
+// ---- A library that ends the program -----------------------------------
+
+struct LibraryExit {
+  const char* name;
+  const char* key;  // what makes the preloaded library call exit()
+  int status;
+  const char* line;  // the one line left below the restored screen
+};
+void PrintTo(const LibraryExit& exit, std::ostream* out) { *out << exit.name; }
+
+class ExitFromALibrary : public TerminalFaults, public ::testing::WithParamInterface<LibraryExit> {};
+
+// What the library printed went with the screen; the line after the
+// restore names what happened.
+TEST_P(ExitFromALibrary, RestoresTheTerminalAndSaysWhatHappened) {
+  TerminalOptions options = Options();
+  options.environment["LD_PRELOAD"] = EXITING_LIBRARY;
+  // The sanitizers' runtime comes after the preloaded library, and what the
+  // exit leaves allocated is no leak.
+  const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+  options.environment["ASAN_OPTIONS"] = std::string(sanitizer_options ? sanitizer_options : "") +
+                                        ":verify_asan_link_order=0:detect_leaks=0";
+  terminal.emplace(std::vector<std::string>{VELMORA_BINARY}, options);
+  ASSERT_TRUE(Shows("Press Any Key to Continue"));
+  terminal->Send(GetParam().key);
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(status->exited && status->code == GetParam().status) << Describe(*status);
+  ExpectRestored();
+  std::vector<std::string> lines;
+  for (int row = 1; row <= terminal->rows(); ++row)
+    if (std::string text = terminal->RowText(row); !text.empty()) lines.push_back(text);
+  EXPECT_EQ(lines, std::vector<std::string>{GetParam().line});
+}
+
+const LibraryExit kLibraryExits[] = {
+    {"AnyStatus", "\x18", 42, "velmora: a library ended the program (exit status 42)"},
+    {"OutOfMemoryInCurses", "\x19", 1, "velmora: Out of memory (7)"},
+};
+INSTANTIATE_TEST_SUITE_P(Exits, ExitFromALibrary, ::testing::ValuesIn(kLibraryExits),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Too little memory -------------------------------------------------
 
