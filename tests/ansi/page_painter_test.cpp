@@ -88,6 +88,26 @@ TEST_F(Painter, ThePointersCellIsInvertedAndTheCursorIsLeftOnTheFocus) {
   EXPECT_EQ(Paint(std::nullopt, PointerCell{3, 7}), "<9,4>{07} <2,6>");
 }
 
+// A cursor that cannot be hidden is left where it covers no text: on the
+// first blank of the focus's run in its colours, or else the first blank.
+TEST_F(Painter, ACursorThatCannotBeHiddenRestsOnABlank) {
+  painter.SetLooks(ColourMode::Mono, false);
+  for (int column = 1; column <= 3; ++column) Set(5, column, 'a', 0x70);
+  Set(5, 4, ' ', 0x70);
+  Paint();
+  EXPECT_EQ(Paint(std::nullopt, PointerCell{5, 2}), "<4,3>");
+  for (int column = 1; column <= kColumns; ++column) Set(1, column, 'x', 0x07);
+  std::string bytes = Paint();
+  EXPECT_EQ(bytes.substr(bytes.size() - 5), "<1,0>") << "the first blank, without a focus";
+}
+
+TEST_F(Painter, WithoutColoursThePointerShowsTheCellInTheOtherVideo) {
+  painter.SetLooks(ColourMode::Mono, true);
+  Paint();
+  EXPECT_EQ(Paint(PointerCell{10, 5}), "<9,4>" + Look(PointerAttributeIn(ColourMode::Mono, 0x07)) + " ");
+  EXPECT_NE(PointerAttributeIn(ColourMode::Mono, 0x07), PointerAttribute(0x07));
+}
+
 TEST_F(Painter, RowsHiddenByTheViewAreNeitherWrittenNorCounted) {
   painter.SetTerminal(24, kColumns, false, 0, 0, 1);
   std::string first = Paint();
