@@ -16,6 +16,7 @@
 #include "console/terminal/cells.h"
 #include "console/terminal/charset.h"
 #include "console/terminal/colors.h"
+#include "console/terminal/terminal_type.h"
 #include "console/text_page.h"
 
 struct screen;  // curses SCREEN
@@ -86,6 +87,7 @@ class TerminalScreen {
   ::screen* screen_ = nullptr;
   termios shell_modes_{};
   Charset charset_ = Charset::Utf8;
+  TerminalType type_;
   bool mouse_capable_ = false;
   bool alternate_screen_ = false;
   bool wraps_at_margin_ = false;  // writing the last column moves to the next line

@@ -226,8 +226,10 @@ PtyTerminal::PtyTerminal(std::vector<std::string> command, TerminalOptions optio
   }
 
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(columns_);
+  if (options.reports_size) {
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
+  }
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) {
     vterm_free(vterm_);

@@ -26,6 +26,8 @@ inline constexpr Milliseconds kDefaultWait{10000};
 struct TerminalOptions {
   int rows = 25;
   int columns = 80;
+  // False: the pseudo-terminal reports no size (0 x 0), as a serial line.
+  bool reports_size = true;
   // Set on top of the inherited environment, from which every terminal and
   // locale variable (TERM, COLORTERM, LANG, LC_*, LINES, COLUMNS, STY, TMUX) is removed.
   std::map<std::string, std::string> environment = {{"TERM", "xterm-256color"},
