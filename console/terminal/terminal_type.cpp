@@ -3,12 +3,16 @@
 #include <cstdlib>
 #include <optional>
 
+#include "console/terminal/charset.h"
 #include "console/terminal/curses.h"
 
 namespace velmora::terminal {
 
 namespace {
 
+// The ANSI-BBS terminal, whose entry ncurses-base (on every Debian system)
+// holds.
+constexpr const char* kPcAnsiDescription = "ansi";
 constexpr const char* kTypesToSet = "such as xterm-256color, vt100 or ansi";
 
 std::string Quoted(const char* term) { return std::string("\"") + term + "\""; }
@@ -52,7 +56,12 @@ bool FindTerminalType(const char* term, int fd, TerminalType& type, std::string&
   use_env(FALSE);
   type.description = term;
   int status = 0;
-  if (!LoadTerminfo(term, fd, status)) {
+  bool loaded = LoadTerminfo(term, fd, status);
+  if (!loaded && status == 0 && PcAnsiTerminal(term)) {
+    type.description = kPcAnsiDescription;
+    loaded = LoadTerminfo(kPcAnsiDescription, fd, status);
+  }
+  if (!loaded) {
     if (status == 0)
       error = "the terminal type " + Quoted(term) +
               " is not known to terminfo, or too generic to use: set TERM to the terminal's own type"

@@ -1,5 +1,6 @@
 #pragma once
-// The terminfo entry the terminal is set up from, checked before anything is
+// The terminfo entry the terminal is set up from: TERM's, or for a PC-ANSI
+// terminal that has none (SyncTERM) a stand-in; checked before anything is
 // sent to the terminal, and handed to curses with the size it is to use.
 #include <string>
 

@@ -1,5 +1,6 @@
 // The velmora binary with the terminal types people use, with entries that
-// give no size or a huge one, and with types it cannot work with.
+// give no size or a huge one, with the BBS terminals' names terminfo lacks,
+// and with types it cannot work with.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -113,6 +114,22 @@ TEST_F(TerminalTypes, AHugeEntrySizeCostsNoMoreThanThePage) {
     long peak = PeakMemoryKb(terminal->pid());
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, kMemoryLimitKb);
+  }
+}
+
+// SyncTERM and a PC-ANSI name have no entry, pc3 has one in ncurses-term:
+// each is a PC-ANSI terminal in code page 437, one byte per glyph.
+TEST_F(TerminalTypes, TheBbsTerminalsStartInCodePage437WithOrWithoutAnEntry) {
+  std::vector<std::string> title = XtermTitle();
+  for (const char* type : {"syncterm", "ansi-bbs", "pc3"}) {
+    SCOPED_TRACE(type);
+    TerminalOptions options = Options(25, 80);
+    options.cp437 = true;
+    StartAs(type, options);
+    ASSERT_TRUE(Shows(kTitle));
+    EXPECT_EQ(Rows(), title);
+    EXPECT_NE(terminal->transcript().find("\xda\xc4\xc4"), std::string::npos) << "CP437's frame corner and lines";
+    EXPECT_EQ(terminal->transcript().find("\xe2\x94"), std::string::npos) << "UTF-8 box drawing sent";
   }
 }
 
