@@ -163,6 +163,9 @@ void TerminalScreen::ReadTerminalDescription() {
   const char* term = std::getenv("TERM");
   mouse_capable_ = (!Capability("kmous").empty() || XtermLike(term)) && !InsideGnuScreen(term);
   alternate_screen_ = !Capability("smcup").empty();
+  // Cursor addressing by CSI: the terminal speaks ANSI (ECMA-48) sequences.
+  std::string home = Capability("cup", 0, 0);
+  speaks_ansi_ = home.starts_with("\x1b[") || home.starts_with("\x9b");
   wraps_at_margin_ = Flag("am") && !Flag("xenl");
   bell_ = Capability("bel");
 #ifndef __clang__  // g++ 12 -O2: a false -Wrestrict in std::string's inlined copy

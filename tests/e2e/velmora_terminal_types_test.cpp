@@ -1,6 +1,6 @@
 // The velmora binary with the terminal types people use, with entries that
 // give no size or a huge one, with the BBS terminals' names terminfo lacks,
-// and with types it cannot work with.
+// with a terminal that speaks no ANSI, and with types it cannot work with.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -130,6 +130,21 @@ TEST_F(TerminalTypes, TheBbsTerminalsStartInCodePage437WithOrWithoutAnEntry) {
     EXPECT_EQ(Rows(), title);
     EXPECT_NE(terminal->transcript().find("\xda\xc4\xc4"), std::string::npos) << "CP437's frame corner and lines";
     EXPECT_EQ(terminal->transcript().find("\xe2\x94"), std::string::npos) << "UTF-8 box drawing sent";
+  }
+}
+
+// A VT52 gets no status request, the first one included, and is paced
+// without; an ANSI terminal is asked from the start.
+TEST_F(TerminalTypes, StatusRequestsGoOnlyToTerminalsThatSpeakAnsi) {
+  for (std::string type : {"vt52", "xterm-256color"}) {
+    SCOPED_TRACE(type);
+    TerminalOptions options = Options(25, 80);
+    options.emulate = false;
+    StartAs(type, options);
+    ASSERT_TRUE(Written(kTitle));
+    terminal->Send(" ");
+    ASSERT_TRUE(Written("Welcome to the Velmora test network"));
+    EXPECT_EQ(terminal->transcript().find("\x1b[5n") != std::string::npos, type != "vt52");
   }
 }
 
