@@ -268,6 +268,7 @@ PtyTerminal::~PtyTerminal() {
 
 void PtyTerminal::Feed(const char* bytes, std::size_t length) {
   transcript_.append(bytes, length);
+  if (!emulate_) return;  // libvterm 0.1 loops for ever on a repeat (CSI b) before any character
   std::string filtered = SplitPrivateModes(unfinished_escape_, std::string_view(bytes, length));
   if (cp437_) filtered = Cp437AsUtf8(filtered);
   vterm_input_write(vterm_, filtered.data(), filtered.size());

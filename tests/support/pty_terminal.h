@@ -34,7 +34,8 @@ struct TerminalOptions {
                                                     {"LANG", "C.UTF-8"}};
   std::string directory;  // the program's working directory; empty: ours
   // False: the output is only kept in the transcript, so a window of any
-  // size costs nothing here (the screen reads back as one blank cell).
+  // size costs nothing here (the screen reads back as one blank cell) and
+  // nothing answers the program's requests.
   bool emulate = true;
   // The terminal takes code page 437, one byte per glyph (as the PC-ANSI
   // terminals of the BBS world do), instead of UTF-8.
