@@ -54,12 +54,12 @@ class TerminalDevice : public Device {
       : screen_(std::move(screen)),
         input_(STDIN_FILENO, terminal::SignalWakeFd(), screen_->input_bytes(), screen_->keys()),
         start_(std::chrono::steady_clock::now()),
-        line_(QueuedBytes) {
+        line_(QueuedBytes, screen_->speaks_ansi()) {
 #ifdef __linux__
     int keyboard_type = 0;
     linux_console_ = ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboard_type) == 0;
 #endif
-    Write(line_.Probe(Monotonic()));
+    if (const char* probe = line_.Probe(Monotonic())) Write(probe);
     screen_->FollowUpdates([this](std::size_t bytes) -> std::string {
       const char* request = line_.Sent(bytes, Monotonic());
       return request != nullptr ? request : "";
