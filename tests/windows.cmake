@@ -10,8 +10,8 @@ add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest E
 # of POSIX file code are named *_posix_test.cpp. Of the byte level's tests,
 # the cell writer's reads its output back through libvterm and the key
 # decoder's measures its memory through getrusage.
-set(POSIX_ONLY_TESTS command_line_test floor_encoder_test terminal_colours_test terminal_wait_test
-    terminal_cells_test key_decoder_test)
+set(POSIX_ONLY_TESTS command_line_test floor_encoder_test terminal_colours_test terminal_size_test
+    terminal_wait_test terminal_cells_test key_decoder_test)
 
 # Under wine a program's Unix paths stand on drive Z:.
 if(CMAKE_CROSSCOMPILING)

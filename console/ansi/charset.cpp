@@ -63,9 +63,14 @@ std::optional<Charset> ParseCharset(std::string_view name) {
   return std::nullopt;
 }
 
+bool PcAnsiTerminal(std::string_view term) {
+  for (std::string_view pc_ansi : {"ansi", "pcansi", "cons25", "syncterm", "pc3"})
+    if (term.starts_with(pc_ansi)) return true;
+  return false;
+}
+
 Charset ChooseCharset(std::string_view term, std::string_view codeset) {
-  for (std::string_view pc_ansi : {"ansi", "pcansi", "cons25", "syncterm"})
-    if (term.starts_with(pc_ansi)) return Charset::Cp437;
+  if (PcAnsiTerminal(term)) return Charset::Cp437;
   std::string set = Lower(codeset);
   if (set == "ibm437" || set == "cp437") return Charset::Cp437;
   if (set == "utf8") return Charset::Utf8;

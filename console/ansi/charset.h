@@ -15,8 +15,12 @@ enum class Charset { Cp437, Utf8, Ascii };
 // "cp437", "utf-8" (or "utf8") and "ascii", in any case.
 std::optional<Charset> ParseCharset(std::string_view name);
 
-// CP437 for PC-ANSI terminals (TERM ansi, pcansi, cons25, syncterm and
-// their variants) and an IBM437 locale, UTF-8 in a UTF-8 locale, else ASCII.
+// The PC-ANSI terminals of the BBS world: TERM ansi, pcansi, cons25,
+// syncterm, pc3 and names beginning with them.
+bool PcAnsiTerminal(std::string_view term);
+
+// CP437 for PC-ANSI terminals and an IBM437 locale, UTF-8 in a UTF-8
+// locale, else ASCII.
 Charset ChooseCharset(std::string_view term, std::string_view codeset);
 
 // What the terminal's input bytes above 127 stand for in the character set:

@@ -10,9 +10,11 @@ constexpr Milliseconds kQueueRecheck{10};
 constexpr long kMillisecondsPerByte = 5;  // 200 bytes a second, a 2400-baud line
 }  // namespace
 
-LinePacer::LinePacer(std::function<int()> queued_bytes) : queued_bytes_(std::move(queued_bytes)) {}
+LinePacer::LinePacer(std::function<int()> queued_bytes, bool ask)
+    : queued_bytes_(std::move(queued_bytes)), answering_(ask ? Answering::Unknown : Answering::No) {}
 
 const char* LinePacer::Probe(Milliseconds now) {
+  if (answering_ == Answering::No) return nullptr;
   ++requests_;
   probed_at_ = requested_at_ = now;
   before_request_ = 0;

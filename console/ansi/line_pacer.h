@@ -9,7 +9,8 @@
 // the output comes back as "ESC [ 0 n" once the terminal has read all that
 // came before it. Requests go out only after a fair amount of output, so a
 // ticking clock or a typed key costs no extra wake-up; a terminal that does
-// not answer the first one is not asked again.
+// not answer the first one is not asked again. A terminal that does not
+// speak ANSI control sequences (a VT52) is never asked.
 #include <cstddef>
 #include <functional>
 
@@ -27,11 +28,13 @@ class LinePacer {
   static constexpr Milliseconds kFirstAnswerWait{3000};
   static constexpr Milliseconds kAnswerWait{1000};
 
-  // queued_bytes: what the kernel still holds for the line.
-  explicit LinePacer(std::function<int()> queued_bytes);
+  // queued_bytes: what the kernel still holds for the line. ask: whether
+  // the terminal takes status requests.
+  explicit LinePacer(std::function<int()> queued_bytes, bool ask = true);
 
   // The request to write before anything else, so that the first answer
-  // tells soon whether the terminal answers at all.
+  // tells soon whether the terminal answers at all; null when it is not
+  // asked.
   const char* Probe(Milliseconds now);
 
   bool Busy(Milliseconds now);

@@ -5,9 +5,10 @@
 
 namespace velmora::terminal {
 
-PacedOutput::PacedOutput(OutputSink& out, std::function<int()> queued_bytes, SendPage send, Milliseconds now)
-    : send_(std::move(send)), line_(std::move(queued_bytes)) {
-  out.Write(line_.Probe(now));
+PacedOutput::PacedOutput(OutputSink& out, std::function<int()> queued_bytes, bool ask, SendPage send,
+                         Milliseconds now)
+    : send_(std::move(send)), line_(std::move(queued_bytes), ask) {
+  if (const char* probe = line_.Probe(now)) out.Write(probe);
 }
 
 std::string PacedOutput::Follow(std::size_t bytes, Milliseconds now) {

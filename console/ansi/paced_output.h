@@ -21,9 +21,9 @@ class PacedOutput {
   using SendPage =
       std::function<void(const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus)>;
 
-  // queued_bytes: what the kernel still holds for the line (LinePacer).
-  // Writes the pacer's first status request to `out` at once.
-  PacedOutput(OutputSink& out, std::function<int()> queued_bytes, SendPage send, Milliseconds now);
+  // queued_bytes and ask as for LinePacer. Writes the pacer's first status
+  // request, if any, to `out` at once.
+  PacedOutput(OutputSink& out, std::function<int()> queued_bytes, bool ask, SendPage send, Milliseconds now);
 
   // The request to write behind an update of `bytes` sent, or "".
   std::string Follow(std::size_t bytes, Milliseconds now);

@@ -19,7 +19,7 @@ std::string WithoutPadding(std::string text) {
 
 }  // namespace
 
-bool LoadTerminfo(int fd, int& status) { return setupterm(nullptr, fd, &status) == OK; }
+bool LoadTerminfo(const char* type, int fd, int& status) { return setupterm(type, fd, &status) == OK; }
 
 void FreeTerminfo() {
   if (cur_term != nullptr) del_curterm(cur_term);
@@ -48,5 +48,10 @@ std::string Formatted(const std::string& format, int first, int second, int thir
 }
 
 bool Flag(const char* name) { return tigetflag(name) == 1; }
+
+int Number(const char* name) {
+  int value = tigetnum(name);
+  return value >= 0 ? value : -1;
+}
 
 }  // namespace velmora::terminal

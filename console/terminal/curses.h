@@ -13,8 +13,9 @@
 
 namespace velmora::terminal {
 
-// Loads the entry of $TERM for a check; status as setupterm reports it.
-bool LoadTerminfo(int fd, int& status);
+// Loads the entry of a terminal type for a check; status as setupterm
+// reports it.
+bool LoadTerminfo(const char* type, int fd, int& status);
 void FreeTerminfo();
 
 // A string capability, empty when the terminal lacks it; with parameters.
@@ -25,5 +26,7 @@ std::string Capability(const char* name, int first, int second = 0);
 std::string Formatted(const std::string& format, int first, int second = 0);
 std::string Formatted(const std::string& format, int first, int second, int third, int fourth);
 bool Flag(const char* name);
+// A numeric capability; -1 when the terminal lacks it.
+int Number(const char* name);
 
 }  // namespace velmora::terminal

@@ -66,7 +66,7 @@ class TerminalDevice : public Device {
       : screen_(std::move(screen)),
         input_(STDIN_FILENO, terminal::SignalWakeFd(), terminal::InputBytes(charset), screen_->keys()),
         start_(std::chrono::steady_clock::now()),
-        paced_(out_, QueuedBytes,
+        paced_(out_, QueuedBytes, screen_->speaks_ansi(),
                [this](const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus) {
                  terminal::OutputUnderway output;
                  screen_->Present(cells, pointer, focus);

@@ -9,18 +9,16 @@
 #include <new>
 #include <string>
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "console/ansi/key_decoder.h"
 #include "console/terminal/curses.h"
 #include "console/terminal/signals.h"
+#include "console/terminal/terminal_type.h"
 
 namespace velmora::terminal {
 
 namespace {
-
-std::string Quoted(const char* term) { return std::string("\"") + term + "\""; }
 
 bool XtermLike(const char* term) {
   for (const char* prefix : {"xterm", "rxvt", "screen", "tmux", "alacritty", "kitty", "foot", "wezterm",
@@ -63,6 +61,12 @@ bool InsideGnuScreen(const char* term) {
   return true;  // unknown: without the mouse, Esc works in both
 }
 
+constexpr int kMostCursesLines = 256;
+
+TerminalSize CursesSize(TerminalSize size) {
+  return {std::min(size.lines, kMostCursesLines), std::min(size.columns, kColumns)};
+}
+
 }  // namespace
 
 bool TerminalScreen::CheckTerminal(std::string& error) {
@@ -79,19 +83,7 @@ bool TerminalScreen::CheckTerminal(std::string& error) {
     error = "TERM is not set, so the terminal type is unknown";
     return false;
   }
-  int status = 0;
-  if (!LoadTerminfo(STDOUT_FILENO, status)) {
-    error = status == 0   ? "the terminal type " + Quoted(term) + " is not known to terminfo"
-            : status == 1 ? "the terminal type " + Quoted(term) + " is a hard-copy terminal"
-                          : "the terminfo database was not found";
-    return false;
-  }
-  bool addressable = !Capability("cup").empty();
-  FreeTerminfo();  // newterm reads the entry again
-  if (!addressable) {
-    error = "the terminal type " + Quoted(term) + " cannot place the cursor";
-    return false;
-  }
+  if (!FindTerminalType(term, STDOUT_FILENO, type_, error)) return false;
   if (tcgetattr(STDIN_FILENO, &shell_modes_) != 0) {
     error = "the terminal's modes cannot be read";
     return false;
@@ -103,14 +95,10 @@ bool TerminalScreen::Open(std::string& error, Charset charset, bool utf8_locale)
   if (!CheckTerminal(error)) return false;
   charset_ = charset;
 
-  use_env(FALSE);  // the terminfo size, not the window's: see TakeSize
   errno = 0;
-  screen_ = newterm(nullptr, stdout, stdin);
+  screen_ = SetUpCurses(type_, CursesSize(FindTerminalSize(STDOUT_FILENO, type_.entry_size)), error);
   if (screen_ == nullptr && errno == ENOMEM) throw std::bad_alloc();
-  if (screen_ == nullptr) {
-    error = "the terminal could not be set up";
-    return false;
-  }
+  if (screen_ == nullptr) return false;
   // Curses ends the process where it finds no memory: from here on that
   // exit restores the terminal as a crash does. It has sent nothing yet.
   ReadTerminalDescription();
@@ -137,8 +125,9 @@ bool TerminalScreen::Open(std::string& error, Charset charset, bool utf8_locale)
   painter_.Setup(palette_.inks(), ReadCursorCodes());
   std::string exit_alternate = Capability("rmacs");
   if (charset_ == Charset::Ascii)
-    painter_.cells().SetAlternateCharset(Capability("smacs"), exit_alternate,
-                               !exit_alternate.empty() && Capability("sgr0").find(exit_alternate) != std::string::npos);
+    painter_.cells().SetAlternateCharset(
+        Capability("smacs"), exit_alternate,
+        !exit_alternate.empty() && Capability("sgr0").find(exit_alternate) != std::string::npos);
   TakeSize();
   return true;
 }
@@ -171,6 +160,9 @@ void TerminalScreen::ReadTerminalDescription() {
   const char* term = std::getenv("TERM");
   mouse_capable_ = (!Capability("kmous").empty() || XtermLike(term)) && !InsideGnuScreen(term);
   alternate_screen_ = !Capability("smcup").empty();
+  // Cursor addressing by CSI: the terminal speaks ANSI (ECMA-48) sequences.
+  std::string home = Capability("cup", 0, 0);
+  speaks_ansi_ = home.starts_with("\x1b[") || home.starts_with("\x9b");
   wraps_at_margin_ = Flag("am") && !Flag("xenl");
   bell_ = Capability("bel");
   cursor_hides_ = !Capability("civis").empty();
@@ -224,17 +216,13 @@ void TerminalScreen::ApplyInputModes() {
 // copies of its screen: 10000 x 10000 cells would cost gigabytes), with
 // enough rows that leaving puts the cursor on the window's last line.
 void TerminalScreen::TakeSize() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    lines_ = size.ws_row;
-    columns_ = size.ws_col;
-  } else {
-    lines_ = LINES;
-    columns_ = COLS;
+  TerminalSize size = FindTerminalSize(STDOUT_FILENO, type_.entry_size);
+  if (size.known()) {
+    lines_ = size.lines;
+    columns_ = size.columns;
   }
-  constexpr int kMostCursesLines = 256;
-  int curses_lines = std::min(lines_, kMostCursesLines), curses_columns = std::min(columns_, kColumns);
-  if (curses_lines != LINES || curses_columns != COLS) resizeterm(curses_lines, curses_columns);
+  TerminalSize curses = CursesSize({lines_, columns_});
+  if (curses.lines != LINES || curses.columns != COLS) resizeterm(curses.lines, curses.columns);
 }
 
 void TerminalScreen::Close(bool show_final_page) {

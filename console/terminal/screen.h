@@ -20,6 +20,7 @@
 #include "console/page_view.h"
 #include "console/terminal/colors.h"
 #include "console/terminal/descriptor_sink.h"
+#include "console/terminal/terminal_type.h"
 #include "console/text_page.h"
 
 struct screen;  // curses SCREEN
@@ -65,6 +66,8 @@ class TerminalScreen {
 
   const TerminalKeys& keys() const { return keys_; }
   bool mouse_capable() const { return mouse_capable_; }
+  // The terminal speaks ANSI control sequences, so takes status requests.
+  bool speaks_ansi() const { return speaks_ansi_; }
   const std::string& bell() const { return bell_; }
 
   static constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
@@ -85,7 +88,9 @@ class TerminalScreen {
   ::screen* screen_ = nullptr;
   termios shell_modes_{};
   Charset charset_ = Charset::Utf8;
+  TerminalType type_;
   bool mouse_capable_ = false;
+  bool speaks_ansi_ = false;
   bool alternate_screen_ = false;
   bool wraps_at_margin_ = false;  // writing the last column moves to the next line
   bool cursor_hides_ = true;      // the terminal can hide its cursor (civis)

@@ -59,6 +59,18 @@ TEST_F(Pacer, ATerminalThatDoesNotAnswerTheProbeIsNeitherWaitedForNorAskedAgain)
   EXPECT_EQ(pacer.Sent(4000, At(3001)), nullptr);
 }
 
+// A terminal without ANSI control sequences gets no request, the probe
+// included; the kernel's count still paces its line.
+TEST_F(Pacer, ATerminalThatIsNotAskedIsPacedByTheKernelAlone) {
+  LinePacer unasked{[this] { return queued; }, false};
+  EXPECT_EQ(unasked.Probe(At(0)), nullptr);
+  for (long ms : {1, 3001, 9000}) EXPECT_EQ(unasked.Sent(4000, At(ms)), nullptr) << ms;
+  EXPECT_FALSE(unasked.Busy(At(9001)));
+  EXPECT_FALSE(unasked.Awaiting());
+  queued = 12;
+  EXPECT_TRUE(unasked.Busy(At(9002)));
+}
+
 TEST_F(Pacer, ALostAnswerIsAwaitedOnlyAsLongAsItsOutputCouldTake) {
   pacer.Probe(At(0));
   pacer.Answered(1);

@@ -28,7 +28,7 @@ class Paced : public ::testing::Test {
   std::vector<char> sent;
   std::optional<PointerCell> last_focus;
   RecordingSink out;
-  PacedOutput paced{out, [this] { return queued; },
+  PacedOutput paced{out, [this] { return queued; }, true,
                     [this](const ScreenBlock& cells, std::optional<PointerCell>, std::optional<PointerCell> focus) {
                       sent.push_back(char(CellCode(cells[0])));
                       last_focus = focus;
@@ -36,7 +36,18 @@ class Paced : public ::testing::Test {
                     Milliseconds(0)};
 };
 
-TEST_F(Paced, TheFirstStatusRequestGoesOutAtOnce) { EXPECT_EQ(out.written, LinePacer::kStatusRequest); }
+TEST_F(Paced, TheFirstStatusRequestGoesOutAtOnceToATerminalThatIsAsked) {
+  EXPECT_EQ(out.written, LinePacer::kStatusRequest);
+  RecordingSink unasked_out;
+  PacedOutput unasked{unasked_out, [] { return 0; }, false,
+                      [this](const ScreenBlock& cells, std::optional<PointerCell>, std::optional<PointerCell>) {
+                        sent.push_back(char(CellCode(cells[0])));
+                      },
+                      At(0)};
+  EXPECT_EQ(unasked_out.written, "");
+  unasked.Present(PageWith('a'), std::nullopt, At(1));
+  EXPECT_EQ(sent, std::vector<char>{'a'});
+}
 
 TEST_F(Paced, WhileTheLineIsBusyOnlyTheNewestPageWaitsAndGoesOutOnceItIsFree) {
   paced.Answered(1, At(1));

@@ -18,6 +18,7 @@ TEST(TerminalCharset, ChosenFromTheTerminalThenTheLocale) {
       {"pcansi", "UTF-8", Charset::Cp437},         {"ansi", "ANSI_X3.4-1968", Charset::Cp437},
       {"cons25", "UTF-8", Charset::Cp437},         {"syncterm", "UTF-8", Charset::Cp437},
       {"pcansi-25", "UTF-8", Charset::Cp437},      {"ansi.sys", "UTF-8", Charset::Cp437},
+      {"pc3", "UTF-8", Charset::Cp437},            {"pc-ansi", "UTF-8", Charset::Utf8},
       {"xterm-256color", "IBM437", Charset::Cp437}, {"xterm", "CP437", Charset::Cp437},
       {"xterm-256color", "UTF-8", Charset::Utf8},  {"linux", "utf8", Charset::Utf8},
       {"xterm", "ANSI_X3.4-1968", Charset::Ascii}, {"screen", "ISO-8859-1", Charset::Ascii},

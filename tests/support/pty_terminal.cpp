@@ -226,8 +226,10 @@ PtyTerminal::PtyTerminal(std::vector<std::string> command, TerminalOptions optio
   }
 
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(columns_);
+  if (options.reports_size) {
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
+  }
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) {
     vterm_free(vterm_);
@@ -266,6 +268,7 @@ PtyTerminal::~PtyTerminal() {
 
 void PtyTerminal::Feed(const char* bytes, std::size_t length) {
   transcript_.append(bytes, length);
+  if (!emulate_) return;  // libvterm 0.1 loops for ever on a repeat (CSI b) before any character
   std::string filtered = SplitPrivateModes(unfinished_escape_, std::string_view(bytes, length));
   if (cp437_) filtered = Cp437AsUtf8(filtered);
   vterm_input_write(vterm_, filtered.data(), filtered.size());

@@ -26,13 +26,16 @@ inline constexpr Milliseconds kDefaultWait{10000};
 struct TerminalOptions {
   int rows = 25;
   int columns = 80;
+  // False: the pseudo-terminal reports no size (0 x 0), as a serial line.
+  bool reports_size = true;
   // Set on top of the inherited environment, from which every terminal and
   // locale variable (TERM, COLORTERM, LANG, LC_*, LINES, COLUMNS, STY, TMUX) is removed.
   std::map<std::string, std::string> environment = {{"TERM", "xterm-256color"},
                                                     {"LANG", "C.UTF-8"}};
   std::string directory;  // the program's working directory; empty: ours
   // False: the output is only kept in the transcript, so a window of any
-  // size costs nothing here (the screen reads back as one blank cell).
+  // size costs nothing here (the screen reads back as one blank cell) and
+  // nothing answers the program's requests.
   bool emulate = true;
   // The terminal takes code page 437, one byte per glyph (as the PC-ANSI
   // terminals of the BBS world do), instead of UTF-8.
