@@ -172,7 +172,7 @@ void ExpectSameScreen(const PtyTerminal& replay, const PtyTerminal& velmora, con
   int differences = 0;
   for (int row = 1; row <= velmora.rows(); ++row)
     for (int column = 1; column <= velmora.columns(); ++column)
-      if (!SameCell(replay.Cell(row, column), velmora.Cell(row, column)) && ++differences <= 5)
+      if (!SameShow(replay.Cell(row, column), velmora.Cell(row, column)) && ++differences <= 5)
         ADD_FAILURE() << "row " << row << ", column " << column << " differs";
   EXPECT_EQ(differences, 0);
 }
