@@ -2,8 +2,10 @@
 // The byte floor of a screen update: a greedy encoder that takes the cells a
 // terminal shows before and after, and writes each changed cell in row order
 // with the shortest cursor motion and the shortest change of colours and
-// attributes the terminal takes. What a program sends is measured against
-// it. No REP: many terminals do not take it.
+// attributes the terminal takes. A blank shows only its background, so it
+// is compared and written by that; with bce a run of blanks may be erased
+// instead (ECH, or EL to the end of the row). What a program sends is
+// measured against it. No REP: many terminals do not take it.
 #include <cstddef>
 #include <optional>
 #include <string>
