@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "console/terminal/charset.h"
+#include "console/ansi/charset.h"
 #include "console/terminal/curses.h"
 
 namespace velmora::terminal {
