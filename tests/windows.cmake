@@ -9,7 +9,7 @@ add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest E
 # The unit tests of the terminal device and of the Unix command line; those
 # of POSIX file code are named *_posix_test.cpp.
 set(POSIX_ONLY_TESTS command_line_test key_decoder_test terminal_cells_test
-    terminal_charset_test terminal_pacing_test)
+    terminal_charset_test terminal_pacing_test terminal_size_test terminal_type_test)
 
 # Under wine a program's Unix paths stand on drive Z:.
 if(CMAKE_CROSSCOMPILING)
