@@ -6,10 +6,11 @@
 set(INSTALL_GTEST OFF)
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# The unit tests of the terminal device and of the Unix command line; those
+# The unit tests of the terminal device, of the benchmark's floor encoder
+# (through libvterm in a pseudo-terminal) and of the Unix command line; those
 # of POSIX file code are named *_posix_test.cpp.
-set(POSIX_ONLY_TESTS command_line_test key_decoder_test terminal_cells_test
-    terminal_charset_test terminal_pacing_test terminal_size_test terminal_type_test)
+set(POSIX_ONLY_TESTS command_line_test floor_encoder_test key_decoder_test terminal_cells_test
+    terminal_charset_test terminal_colours_test terminal_pacing_test terminal_size_test terminal_type_test)
 
 # Under wine a program's Unix paths stand on drive Z:.
 if(CMAKE_CROSSCOMPILING)
