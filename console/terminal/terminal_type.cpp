@@ -1,6 +1,7 @@
 #include "console/terminal/terminal_type.h"
 
 #include <cstdlib>
+#include <new>
 #include <optional>
 
 #include "console/ansi/charset.h"
@@ -14,6 +15,14 @@ namespace {
 // holds.
 constexpr const char* kPcAnsiDescription = "ansi";
 constexpr const char* kTypesToSet = "such as xterm-256color, vt100 or ansi";
+
+// Terminfo reports an entry, or its database, that it had no memory to read
+// as not found. Where even a modest block cannot be had, memory ran out.
+bool MemoryRunsShort() {
+  void* volatile block = std::malloc(1 << 20);  // volatile: kept, not elided
+  std::free(block);
+  return block == nullptr;
+}
 
 std::string Quoted(const char* term) { return std::string("\"") + term + "\""; }
 
@@ -62,6 +71,7 @@ bool FindTerminalType(const char* term, int fd, TerminalType& type, std::string&
     loaded = LoadTerminfo(kPcAnsiDescription, fd, status);
   }
   if (!loaded) {
+    if (status <= 0 && MemoryRunsShort()) throw std::bad_alloc();
     if (status == 0)
       error = "the terminal type " + Quoted(term) +
               " is not known to terminfo, or too generic to use: set TERM to the terminal's own type"
