@@ -118,89 +118,182 @@ void KeepShorter(std::optional<std::string>& best, std::optional<std::string> ca
   if (candidate && (!best || candidate->size() < best->size())) best = std::move(candidate);
 }
 
-bool IsErased(const ScreenCell& cell, const ScreenCell& fill) {
-  return cell.character == U' ' && !cell.bold && !cell.blink && !cell.reverse &&
-         SameColour(cell.foreground, fill.foreground) && SameColour(cell.background, fill.background);
+bool IsBlank(const ScreenCell& cell) { return cell.character == U' '; }
+
+// What an erase leaves with bce: blanks in the pen's background, no attributes.
+bool Erasable(const ScreenCell& cell) { return IsBlank(cell) && !cell.blink && !cell.reverse; }
+
+// The cheapest pens that show a blank as `cell` does: the pen as it is, with
+// only what shows changed, or a reset and only what shows.
+std::pair<ScreenCell, std::string> BlankPen(const ScreenCell& pen, const ScreenCell& cell,
+                                            const TerminalTraits& traits) {
+  ScreenCell kept = pen, plain;
+  for (ScreenCell* look : {&kept, &plain}) {
+    look->character = U' ';
+    look->reverse = cell.reverse;
+    look->blink = cell.blink;
+    if (cell.reverse) {
+      look->foreground = cell.foreground;
+      look->bold = cell.bold;
+    } else {
+      look->background = cell.background;
+    }
+  }
+  std::string to_kept = SgrChange(pen, kept, traits), to_plain = SgrChange(pen, plain, traits);
+  if (to_plain.size() < to_kept.size()) return {plain, to_plain};
+  return {kept, to_kept};
 }
 
 class Encoder {
  public:
   Encoder(const Screen& before, const Screen& after, const TerminalTraits& traits)
-      : before_(before), after_(after), traits_(traits), cursor_(before.cursor), pen_(before.pen) {}
+      : before_(&before), after_(&after), traits_(&traits), cursor_(before.cursor), pen_(before.pen) {}
 
   FloorEncoding Run() {
-    for (int row = 0; row < after_.rows; ++row) EncodeRow(row);
-    if (after_.cursor) Emit(Motion(after_.cursor->first, after_.cursor->second, pen_), out_.move_bytes);
+    for (int row = 0; row < after_->rows; ++row) {
+      shown_.assign(before_->cells.begin() + row * after_->columns, before_->cells.begin() + (row + 1) * after_->columns);
+      // The choices are greedy, and erases of characters can mislead them:
+      // the row both with and without them, whichever is shorter with the
+      // way on to the next row.
+      Encoder without = *this;
+      without.characters_erased_ = false;
+      without.EncodeRow(row, 0, true);
+      EncodeRow(row, 0, true);
+      if (without.out_.bytes.size() + without.Onward(row) < out_.bytes.size() + Onward(row)) {
+        without.characters_erased_ = true;
+        *this = std::move(without);
+      }
+    }
+    if (after_->cursor) Emit(Motion(after_->cursor->first, after_->cursor->second, pen_), out_.move_bytes);
     return out_;
   }
 
  private:
-  bool Changed(int row, int column) const { return !SameCell(before_.at(row, column), after_.at(row, column)); }
+  enum class Step { Write, EraseCharacters, EraseLine };
 
-  void EncodeRow(int row) {
-    for (int column = 0; column < after_.columns; ++column) {
+  // The current row's cells as the terminal shows them now.
+  bool Changed(int row, int column) const { return !SameShow(shown_[std::size_t(column)], after_->at(row, column)); }
+
+  // Each changed cell written, or erased where bce allows. With `look_ahead`
+  // each choice is weighed by the bytes of the whole rest of the row.
+  void EncodeRow(int row, int column, bool look_ahead) {
+    for (; column < after_->columns; ++column) {
       if (!Changed(row, column)) continue;
-      if (traits_.bce && EraseIsShorter(row, column)) {
-        Erase(row, column);
-        return;
-      }
-      WriteCell(row, column);
+      Step step = Step::Write;
+      if (traits_->bce && Erasable(after_->at(row, column))) step = Choose(row, column, look_ahead);
+      Take(step, row, column);
     }
   }
 
-  // Erasing the rest of the row from here against writing its changed cells.
-  bool EraseIsShorter(int row, int column) {
-    const ScreenCell& fill = after_.at(row, column);
-    for (int k = column; k < after_.columns; ++k)
-      if (!IsErased(after_.at(row, k), fill)) return false;
-    Encoder writing = *this;
-    for (int k = column; k < after_.columns; ++k)
-      if (Changed(row, k)) writing.WriteCell(row, k);
-    Encoder erasing = *this;
-    erasing.Erase(row, column);
-    return erasing.out_.bytes.size() < writing.out_.bytes.size();
+  // The bytes from here to the first changed cell after this row, and its look.
+  std::size_t Onward(int row) const {
+    for (int next = row + 1; next < after_->rows; ++next)
+      for (int column = 0; column < after_->columns; ++column) {
+        const ScreenCell& cell = after_->at(next, column);
+        if (SameShow(before_->at(next, column), cell)) continue;
+        std::string sgr = IsBlank(cell) ? BlankPen(pen_, cell, *traits_).second : SgrChange(pen_, cell, *traits_);
+        return Motion(next, column, pen_, true).size() + sgr.size();
+      }
+    return 0;
   }
 
-  void Erase(int row, int column) {
-    const ScreenCell& fill = after_.at(row, column);
-    ScreenCell kept = pen_, plain = fill;
-    kept.foreground = fill.foreground;
-    kept.background = fill.background;
-    plain.character = U' ';
-    std::string to_kept = SgrChange(pen_, kept, traits_), to_plain = SgrChange(pen_, plain, traits_);
-    Emit(Motion(row, column, pen_), out_.move_bytes);
-    // Reverse video is left off: terminals differ in how it fills an erase.
-    if (kept.reverse || to_plain.size() < to_kept.size()) kept = plain, to_kept = to_plain;
-    Sgr(to_kept, kept);
-    Emit("\x1b[K", out_.erase_bytes);
+  void Take(Step step, int row, int column) {
+    if (step == Step::Write) WriteCell(row, column);
+    else if (step == Step::EraseLine) Erase(row, column, after_->columns - column, "\x1b[K");
+    else Erase(row, column, RunEnd(row, column) - column, Csi(RunEnd(row, column) - column, 'X'));
+  }
+
+  // The end of the run of cells from `column` that an erase in its background leaves as wanted.
+  int RunEnd(int row, int column) const {
+    const ScreenCell& fill = after_->at(row, column);
+    int end = column;
+    while (end < after_->columns && Erasable(after_->at(row, end)) &&
+           SameColour(after_->at(row, end).background, fill.background))
+      ++end;
+    return end;
+  }
+
+  Step Choose(int row, int column, bool look_ahead) const {
+    int end = RunEnd(row, column);
+    std::vector<Step> steps{Step::Write, Step::EraseLine};
+    if (traits_->erase_characters && characters_erased_ && end < after_->columns)
+      steps.push_back(Step::EraseCharacters);
+    Step best = Step::Write;
+    std::size_t best_size = 0;
+    for (Step step : steps) {
+      if (!look_ahead && step == Step::EraseLine && end < after_->columns) continue;
+      Encoder trial = *this;
+      trial.Take(step, row, column);
+      std::size_t size = 0;
+      if (look_ahead) {
+        trial.EncodeRow(row, column + 1, false);
+        size = trial.out_.bytes.size() + trial.Onward(row);
+      } else {
+        // The run, and the move on to the next changed cell.
+        for (int k = column + 1; k < end; ++k)
+          if (trial.Changed(row, k)) trial.WriteCell(row, k);
+        size = trial.out_.bytes.size();
+        int next = end;
+        while (next < after_->columns && !trial.Changed(row, next)) ++next;
+        if (next < after_->columns) size += trial.Motion(row, next, trial.pen_, true).size();
+      }
+      if (step == Step::Write || size < best_size) best = step, best_size = size;
+    }
+    return best;
+  }
+
+  // `count` cells from `column` erased to blanks in the cell's background.
+  void Erase(int row, int column, int count, const std::string& erase) {
+    // Only the background shows; reverse video is left off, as terminals
+    // differ in how it fills an erase.
+    ScreenCell kept = pen_, plain;
+    kept.reverse = false;
+    kept.background = plain.background = after_->at(row, column).background;
+    std::string to_kept = SgrChange(pen_, kept, *traits_), to_plain = SgrChange(pen_, plain, *traits_);
+    const ScreenCell& look = to_plain.size() < to_kept.size() ? plain : kept;
+    const std::string& sgr = to_plain.size() < to_kept.size() ? to_plain : to_kept;
+    MoveAndSgr(row, column, sgr, look, false);
+    Emit(erase, out_.erase_bytes);
+    ScreenCell erased;
+    erased.foreground = pen_.foreground;
+    erased.background = pen_.background;
+    std::fill(shown_.begin() + column, shown_.begin() + column + count, erased);
     cursor_ = std::pair{row, column};
     wrap_to_.reset();
   }
 
   void WriteCell(int row, int column) {
-    const ScreenCell& cell = after_.at(row, column);
-    if (!traits_.pending_wrap && row == after_.rows - 1 && column == after_.columns - 1)
+    const ScreenCell& cell = after_->at(row, column);
+    if (!traits_->pending_wrap && row == after_->rows - 1 && column == after_->columns - 1)
       throw std::invalid_argument("the bottom-right cell changes on a terminal that scrolls there");
-    std::string glyph = GlyphBytes(cell.character, traits_.charset);
+    std::string glyph = GlyphBytes(cell.character, traits_->charset);
     if (glyph.empty()) throw std::invalid_argument("a glyph the charset cannot show");
-    // The colour change first or the move first: a move that rewrites cells
-    // needs the pen those cells have.
-    std::string sgr = SgrChange(pen_, cell, traits_);
-    std::string move_first = Motion(row, column, pen_);
-    std::string move_after = sgr.empty() ? move_first : Motion(row, column, cell);
-    if (move_after.size() < move_first.size()) {
-      Sgr(sgr, cell);
-      Emit(move_after, out_.move_bytes);
-    } else {
-      Emit(move_first, out_.move_bytes);
-      Sgr(sgr, cell);
-    }
+    // A blank shows only its background (or, reversed, its foreground).
+    auto [look, sgr] = IsBlank(cell) ? BlankPen(pen_, cell, *traits_)
+                                     : std::pair{cell, SgrChange(pen_, cell, *traits_)};
+    MoveAndSgr(row, column, sgr, look, true);
     out_.bytes += glyph;
+    shown_[std::size_t(column)] = look;
+    shown_[std::size_t(column)].character = cell.character;
     Advance(row, column);
   }
 
+  // The colour change first or the move first: a move that rewrites cells
+  // needs the pen those cells have.
+  void MoveAndSgr(int row, int column, const std::string& sgr, const ScreenCell& look, bool glyph_follows) {
+    std::string move_first = Motion(row, column, pen_, glyph_follows);
+    std::string move_after = sgr.empty() ? move_first : Motion(row, column, look, glyph_follows);
+    if (move_after.size() < move_first.size()) {
+      Sgr(sgr, look);
+      Emit(move_after, out_.move_bytes);
+    } else {
+      Emit(move_first, out_.move_bytes);
+      Sgr(sgr, look);
+    }
+  }
+
   void Advance(int row, int column) {
-    if (column + 1 < after_.columns) {
+    if (column + 1 < after_->columns) {
       cursor_ = std::pair{row, column + 1};
       wrap_to_.reset();
       return;
@@ -208,7 +301,7 @@ class Encoder {
     // Past the last column the terminals differ until the next glyph,
     // which goes to the start of the next row on all of them.
     cursor_.reset();
-    if (row + 1 < after_.rows) wrap_to_ = row + 1;
+    if (row + 1 < after_->rows) wrap_to_ = row + 1;
     else wrap_to_.reset();
   }
 
@@ -228,9 +321,10 @@ class Encoder {
   std::optional<std::string> Rewrite(int row, int from, int to, const ScreenCell& pen) const {
     std::string bytes;
     for (int column = from; column < to; ++column) {
-      const ScreenCell& cell = after_.at(row, column);
-      if (!SameLook(cell, pen)) return std::nullopt;
-      std::string glyph = GlyphBytes(cell.character, traits_.charset);
+      ScreenCell cell = after_->at(row, column), written = pen;
+      written.character = cell.character;
+      if (!SameShow(cell, written)) return std::nullopt;
+      std::string glyph = GlyphBytes(cell.character, traits_->charset);
       if (glyph.empty()) return std::nullopt;
       bytes += glyph;
     }
@@ -246,12 +340,14 @@ class Encoder {
       KeepShorter(best, Rewrite(row, from, to, pen));
     } else {
       best = Csi(from - to, 'D');
-      if (traits_.backspace_left) KeepShorter(best, std::string(std::size_t(from - to), '\b'));
+      if (traits_->backspace_left) KeepShorter(best, std::string(std::size_t(from - to), '\b'));
     }
     return *best;
   }
 
-  std::string Motion(int row, int column, const ScreenCell& pen) const {
+  // With the cursor waiting to wrap, no move at all takes the next glyph,
+  // but nothing else, to the start of the next row.
+  std::string Motion(int row, int column, const ScreenCell& pen, bool glyph_follows = false) const {
     std::optional<std::string> best = AbsoluteMove(row, column);
     if (cursor_) {
       auto [from_row, from_column] = *cursor_;
@@ -264,17 +360,19 @@ class Encoder {
       }
       KeepShorter(best, down + Across(row, from_column, column, pen));
       KeepShorter(best, "\r" + down + Across(row, 0, column, pen));
-    } else if (wrap_to_ == row) {
+    } else if (wrap_to_ == row && (glyph_follows || column > 0)) {
       KeepShorter(best, Rewrite(row, 0, column, pen));
     }
     return *best;
   }
 
-  const Screen& before_;
-  const Screen& after_;
-  const TerminalTraits& traits_;
+  const Screen* before_;
+  const Screen* after_;
+  const TerminalTraits* traits_;
   std::optional<std::pair<int, int>> cursor_;
   std::optional<int> wrap_to_;  // the row the next glyph wraps to
+  std::vector<ScreenCell> shown_;
+  bool characters_erased_ = true;
   ScreenCell pen_;
   FloorEncoding out_;
 };
@@ -291,6 +389,7 @@ TerminalTraits AnsiTraits() {
   TerminalTraits traits;
   traits.charset = Charset::Cp437;
   traits.bce = false;
+  traits.erase_characters = false;
   traits.colours = 8;
   traits.attributes_off = false;
   traits.backspace_left = false;
@@ -324,6 +423,13 @@ bool SameLook(const ScreenCell& a, const ScreenCell& b) {
 }
 
 bool SameCell(const ScreenCell& a, const ScreenCell& b) { return a.character == b.character && SameLook(a, b); }
+
+bool SameShow(const ScreenCell& a, const ScreenCell& b) {
+  if (!IsBlank(a) || !IsBlank(b)) return SameCell(a, b);
+  if (a.reverse != b.reverse || a.blink != b.blink) return false;
+  if (a.reverse) return a.bold == b.bold && SameColour(a.foreground, b.foreground);
+  return SameColour(a.background, b.background);
+}
 
 std::string GlyphBytes(char32_t character, Charset charset) {
   if (character >= 0x20 && character < 0x7F) return std::string(1, char(character));

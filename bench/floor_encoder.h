@@ -2,8 +2,10 @@
 // The byte floor of a screen update: a greedy encoder that takes the cells a
 // terminal shows before and after, and writes each changed cell in row order
 // with the shortest cursor motion and the shortest change of colours and
-// attributes the terminal takes. What a program sends is measured against
-// it. No REP: many terminals do not take it.
+// attributes the terminal takes. A blank shows only its background, so it
+// is compared and written by that; with bce a run of blanks may be erased
+// instead (ECH, or EL to the end of the row). What a program sends is
+// measured against it. No REP: many terminals do not take it.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@ enum class Charset { Utf8, Cp437 };
 struct TerminalTraits {
   Charset charset = Charset::Utf8;  // CP437: one byte a glyph
   bool bce = true;                  // an erase fills with the current background
+  bool erase_characters = true;     // ech: CSI n X
   int colours = 256;                // 8: 30-37 and 40-47; 16: also 90-97 and 100-107; 256: also 38;5;n and 48;5;n
   bool attributes_off = true;       // 22, 25 and 27 end bold, blink and reverse; else only a reset does
   bool backspace_left = true;       // cub1 is ^H
@@ -49,12 +52,16 @@ Screen ReadScreen(const e2e::PtyTerminal& terminal);
 
 bool SameLook(const ScreenCell& a, const ScreenCell& b);  // colours and attributes
 bool SameCell(const ScreenCell& a, const ScreenCell& b);  // and the character
+// As the cells show: a blank shows only its background, or with reverse
+// video its foreground (bold may brighten it); blink counts, as PC-ANSI
+// terminals may show it as a bright background.
+bool SameShow(const ScreenCell& a, const ScreenCell& b);
 
 struct FloorEncoding {
   std::string bytes;
   std::size_t sgr_sequences = 0, sgr_bytes = 0;
   std::size_t move_bytes = 0;   // cursor motions, cells rewritten in place of one included
-  std::size_t erase_bytes = 0;  // erases to the end of the line
+  std::size_t erase_bytes = 0;  // erases of characters or to the end of the line
 };
 
 // From `before` to `after` (same size): every cell of `after`, and the

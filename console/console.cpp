@@ -10,7 +10,6 @@ namespace velmora {
 
 namespace {
 
-constexpr double kTickMilliseconds = 1000.0 / 18.2;
 // Beyond this many waiting events, input stays in the device (and the
 // terminal's buffer) until the program catches up.
 constexpr size_t kMaxPendingEvents = 4096;

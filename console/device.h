@@ -35,6 +35,9 @@ constexpr unsigned char PointerAttribute(unsigned char attribute) { return (attr
 
 using Milliseconds = std::chrono::milliseconds;
 
+// A tone's length is counted in the PC's timer ticks, 18.2 a second.
+constexpr double kTickMilliseconds = 1000.0 / 18.2;
+
 // Thrown by a device whose terminal is gone (signal 0: hang-up, end of file,
 // I/O error) or that got a signal ending the program (SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT). Not a std::exception, so no failure handler of the

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/key_decoder.h"
+#include "console/ansi/key_decoder.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 set(INSTALL_GTEST OFF)
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# The unit tests of the terminal device, of the benchmark's floor encoder
-# (through libvterm in a pseudo-terminal) and of the Unix command line; those
-# of POSIX file code are named *_posix_test.cpp.
-set(POSIX_ONLY_TESTS command_line_test floor_encoder_test key_decoder_test terminal_cells_test
-    terminal_charset_test terminal_colours_test terminal_pacing_test terminal_size_test terminal_type_test)
+# The unit tests of the terminal device and of the Unix command line; those
+# of POSIX file code are named *_posix_test.cpp. Of the byte level's tests,
+# the cell writer's reads its output back through libvterm and the key
+# decoder's measures its memory through getrusage.
+set(POSIX_ONLY_TESTS command_line_test floor_encoder_test terminal_colours_test terminal_size_test
+    terminal_type_test terminal_wait_test terminal_cells_test key_decoder_test)
 
 # Under wine a program's Unix paths stand on drive Z:.
 if(CMAKE_CROSSCOMPILING)
@@ -20,7 +21,7 @@ else()
 endif()
 
 file(GLOB WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*_test.cpp
-     ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cpp)
+     ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ansi/*_test.cpp)
 list(FILTER WINDOWS_TESTS EXCLUDE REGEX "_posix_test\\.cpp$")
 foreach(test_source ${WINDOWS_TESTS})
   get_filename_component(test_name ${test_source} NAME_WE)
@@ -28,7 +29,11 @@ foreach(test_source ${WINDOWS_TESTS})
     continue()
   endif()
   add_executable(${test_name} ${test_source})
-  target_link_libraries(${test_name} PRIVATE velmora_app GTest::gtest GTest::gtest_main)
+  if(test_source MATCHES "/ansi/")
+    target_link_libraries(${test_name} PRIVATE console_ansi GTest::gtest GTest::gtest_main)
+  else()
+    target_link_libraries(${test_name} PRIVATE velmora_app GTest::gtest GTest::gtest_main)
+  endif()
   if(test_source MATCHES "/windows/" AND TARGET console_windows)
     target_link_libraries(${test_name} PRIVATE console_windows)
   endif()

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/device.h"
 #include "console/terminal/curses.h"
 
 namespace velmora::terminal {
@@ -11,30 +10,6 @@ namespace velmora::terminal {
 namespace {
 
 bool Set(const char* value) { return value != nullptr && *value != '\0'; }
-
-bool BrightByBold(ColourMode mode) { return mode == ColourMode::Mono || mode == ColourMode::Eight; }
-
-std::string Rgb24(int layer, Rgb colour) {
-  return "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(colour.red) + ";" + std::to_string(colour.green) +
-         ";" + std::to_string(colour.blue) + "m";
-}
-
-// One colour as the terminal takes it; layer 38 is the foreground, 48 the
-// background. A 256-colour entry gives the form itself, an 8-colour one does
-// not know it.
-std::string Ink(int pc_color, int layer, ColourMode mode, int colors) {
-  const char* set = layer == 38 ? "setaf" : "setab";
-  switch (mode) {
-    case ColourMode::Mono: return {};
-    case ColourMode::Eight: return Capability(set, AnsiForPcColor(pc_color) & 7);
-    case ColourMode::Sixteen: return Capability(set, AnsiForPcColor(pc_color));
-    case ColourMode::Xterm256:
-      if (colors >= 256) return Capability(set, Xterm256ForPcColor(pc_color));
-      return "\x1b[" + std::to_string(layer) + ";5;" + std::to_string(Xterm256ForPcColor(pc_color)) + "m";
-    case ColourMode::Direct: return Rgb24(layer, VgaColor(pc_color));
-  }
-  return {};
-}
 
 // initc takes each part as 0-1000, which it scales back to 0-255 truncated:
 // rounded up here, so that each part comes back as it was.
@@ -79,19 +54,6 @@ Rgb ShownColour(int pc_color, bool foreground, Colouring colouring) {
   return {};
 }
 
-// A coloured background is reverse video, so that panels and windows keep
-// their shape. Light grey behind a coloured ink is how a bar inverts its
-// window's colours: it shows the other way round, so the bar stands out.
-bool MonoReverse(unsigned char attribute) {
-  int foreground = attribute & 15, background = attribute >> 4 & 7;
-  return background != 0 && !(background == 7 && foreground != 0);
-}
-
-unsigned char PointerAttributeIn(ColourMode mode, unsigned char attribute) {
-  if (mode != ColourMode::Mono) return velmora::PointerAttribute(attribute);
-  return static_cast<unsigned char>((attribute & 0x88) | (MonoReverse(attribute) ? 0x07 : 0x17));
-}
-
 void TerminalPalette::Setup() {
   ColourFacts facts;
   std::string set_foreground = Capability("setaf");
@@ -107,7 +69,6 @@ void TerminalPalette::Setup() {
     facts.colors = COLORS;
   }
   colouring_ = ChooseColouring(facts);
-  const ColourMode mode = colouring_.mode;
   if (colouring_.sets_palette) {
     std::string initc = Capability("initc");
     palette_set_.clear();
@@ -118,37 +79,11 @@ void TerminalPalette::Setup() {
     }
     palette_reset_ = Capability("oc");
   }
-  // Each capability is read once and each colour made once; the 256 looks
-  // are put together from them.
-  const std::string reset = Capability("sgr0"), blink = Capability("blink"), bold = Capability("bold"),
-                    reverse = Capability("rev");
-  std::string foregrounds[16], backgrounds[8];
-  for (int c = 0; c < 16; ++c) foregrounds[c] = Ink(c, 38, mode, facts.colors);
-  for (int c = 0; c < 8; ++c) backgrounds[c] = Ink(c, 48, mode, facts.colors);
-  for (int attribute = 0; attribute < 256; ++attribute) {
-    int foreground = attribute & 15, background = attribute >> 4 & 7;
-    unsigned long flags = attribute & 0x80 ? A_BLINK : A_NORMAL;
-    std::string sgr = reset;
-    if (attribute & 0x80) sgr += blink;
-    if (BrightByBold(mode) && (foreground & 8)) flags |= A_BOLD, sgr += bold;
-    if (mode == ColourMode::Mono) {
-      if (MonoReverse(static_cast<unsigned char>(attribute))) flags |= A_REVERSE, sgr += reverse;
-    } else {
-      inks_.foreground[attribute] = foregrounds[foreground];
-      inks_.background[attribute] = backgrounds[background];
-      sgr += foregrounds[foreground] + backgrounds[background];
-    }
-    inks_.full[attribute] = sgr;
-    inks_.flags[attribute] = flags;
-  }
-  for (int colour = 1; colour < 16; ++colour)
-    for (int blink : {0, 0x80}) {
-      int attribute = blink | colour, block = BlockInk(static_cast<unsigned char>(attribute));
-      inks_.full[block] = inks_.full[attribute] + reverse;
-      inks_.foreground[block] = inks_.foreground[attribute];
-      inks_.background[block] = inks_.background[attribute];
-      inks_.flags[block] = inks_.flags[attribute] | A_REVERSE;
-    }
+  // Each capability is read once and each colour made once.
+  SgrCodes codes{Capability("sgr0"), Capability("blink"), Capability("bold"), Capability("rev"),
+                 [setaf = set_foreground](int colour) { return Formatted(setaf, colour); },
+                 [setab = Capability("setab")](int colour) { return Formatted(setab, colour); }, facts.colors};
+  inks_ = BuildInks(colouring_.mode, codes);
 }
 
 }  // namespace velmora::terminal

@@ -1,9 +1,7 @@
 #pragma once
-// The 256 PC attributes, and the blocks drawn as blanks (cells.h), as
-// terminal colour pairs and attributes, for the colours the terminal has: 256
-// (the xterm entries nearest the VGA colours), 16 (the ANSI colours), 8
-// (bright foregrounds through bold) or none (bold and reverse video, also
-// where NO_COLOR asks for it).
+// The PC attributes as the terminal shows them (console/ansi/inks.h), in the
+// colours its terminfo entry, curses and the environment say it takes; none
+// where NO_COLOR asks for it.
 //
 // An entry of 8 or 16 colours says nothing of the terminal's red, which on
 // xterm is #cd0000 with a bright red of #ff0000 beside it: light red on red
@@ -14,18 +12,11 @@
 #include <functional>
 #include <string>
 
+#include "console/ansi/cells.h"
+#include "console/ansi/inks.h"
 #include "console/pc_colors.h"
-#include "console/terminal/cells.h"
 
 namespace velmora::terminal {
-
-enum class ColourMode {
-  Mono,      // bold and reverse video
-  Eight,     // setaf 0-7, bright foregrounds through bold
-  Sixteen,   // setaf 0-15
-  Xterm256,  // the 256-colour palette's entries nearest the VGA colours
-  Direct,    // the VGA colours as 24-bit RGB
-};
 
 struct Colouring {
   ColourMode mode = ColourMode::Mono;
@@ -55,13 +46,6 @@ Colouring ChooseColouring(const ColourFacts& facts);
 // Mono: none.
 Rgb ShownColour(int pc_color, bool foreground, Colouring colouring);
 
-// Without colours, whether an attribute is shown in reverse video.
-bool MonoReverse(unsigned char attribute);
-
-// The look of a cell under the mouse pointer: the attribute inverted, or
-// without colours the cell's own look in the other video.
-unsigned char PointerAttributeIn(ColourMode mode, unsigned char attribute);
-
 class TerminalPalette {
  public:
   // Starts colour and finds how many colours there are; call once the
@@ -74,9 +58,7 @@ class TerminalPalette {
   // The same looks for the cell writer, with each colour alone.
   const CellInks& inks() const { return inks_; }
 
-  unsigned char PointerAttribute(unsigned char attribute) const {
-    return PointerAttributeIn(colouring_.mode, attribute);
-  }
+  ColourMode mode() const { return colouring_.mode; }
 
   // The terminal's palette set to the VGA colours, and back to its own;
   // both empty unless the mode changes it.

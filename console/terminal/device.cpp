@@ -1,20 +1,23 @@
 #include "console/terminal/device.h"
 
-#include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <tuple>
 
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/kd.h>
 #endif
 
+#include "console/ansi/paced_output.h"
+#include "console/ansi/output_sink.h"
 #include "console/terminal/input.h"
-#include "console/terminal/line_pacer.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/signals.h"
 
@@ -22,7 +25,7 @@ namespace velmora {
 
 namespace {
 
-using terminal::LinePacer;
+using terminal::PacedOutput;
 using terminal::TerminalInput;
 using terminal::TerminalScreen;
 
@@ -34,7 +37,6 @@ constexpr Milliseconds kBellInterval{200};
 constexpr Milliseconds kFinishLimit{3000};
 constexpr Milliseconds kEndingFinishLimit{200};
 constexpr Milliseconds kSuspendLimit{500};
-constexpr double kTickMilliseconds = 1000.0 / 18.2;
 
 bool device_open = false;  // signals and the terminal are process-wide
 
@@ -48,22 +50,33 @@ const char* SignalReason(int signal_number) {
   }
 }
 
+// The device's own output: while it is under way, a stop on a terminal that
+// takes nothing happens in the signal handler.
+class DeviceOutput : public terminal::OutputSink {
+ public:
+  void Write(std::string_view bytes) override {
+    terminal::OutputUnderway output;
+    terminal::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+  }
+};
+
 class TerminalDevice : public Device {
  public:
-  TerminalDevice(std::unique_ptr<TerminalScreen> screen)
+  TerminalDevice(std::unique_ptr<TerminalScreen> screen, terminal::Charset charset)
       : screen_(std::move(screen)),
-        input_(STDIN_FILENO, terminal::SignalWakeFd(), screen_->input_bytes(), screen_->keys()),
+        input_(STDIN_FILENO, terminal::SignalWakeFd(), terminal::InputBytes(charset), screen_->keys()),
         start_(std::chrono::steady_clock::now()),
-        line_(QueuedBytes, screen_->speaks_ansi()) {
+        paced_(out_, QueuedBytes, screen_->speaks_ansi(),
+               [this](const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus) {
+                 terminal::OutputUnderway output;
+                 screen_->Present(cells, pointer, focus);
+               },
+               Monotonic()) {
 #ifdef __linux__
     int keyboard_type = 0;
     linux_console_ = ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboard_type) == 0;
 #endif
-    if (const char* probe = line_.Probe(Monotonic())) Write(probe);
-    screen_->FollowUpdates([this](std::size_t bytes) -> std::string {
-      const char* request = line_.Sent(bytes, Monotonic());
-      return request != nullptr ? request : "";
-    });
+    screen_->FollowUpdates([this](std::size_t bytes) { return paced_.Follow(bytes, Monotonic()); });
   }
 
   ~TerminalDevice() override {
@@ -85,12 +98,7 @@ class TerminalDevice : public Device {
   void KeepLastPage() override { keep_last_page_ = true; }
 
   void Present(const TextPage& page, std::optional<PointerCell> pointer) override {
-    waiting_page_ = page.cells();
-    waiting_pointer_ = pointer;
-    waiting_focus_.reset();
-    if (page.focus_row() != 0) waiting_focus_ = PointerCell{page.focus_row(), page.focus_column()};
-    page_waiting_ = true;
-    SendWaitingPage();
+    paced_.Present(page, pointer, Monotonic());
   }
 
   std::optional<InputEvent> PollEvent() override {
@@ -175,10 +183,7 @@ class TerminalDevice : public Device {
  private:
   static int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
-  void Write(const std::string& bytes) {
-    terminal::OutputUnderway output;
-    terminal::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
-  }
+  void Write(const std::string& bytes) { out_.Write(bytes); }
 
   static int QueuedBytes() {
     int queued = 0;
@@ -193,15 +198,7 @@ class TerminalDevice : public Device {
       terminal_gone_ = true;
       throw;
     }
-    line_.Answered(input_.TakeStatusAnswers());
-    SendWaitingPage();
-  }
-
-  void SendWaitingPage() {
-    if (!page_waiting_ || line_.Busy(Monotonic())) return;
-    page_waiting_ = false;
-    terminal::OutputUnderway output;
-    screen_->Present(waiting_page_, waiting_pointer_, waiting_focus_);
+    paced_.Answered(input_.TakeStatusAnswers(), Monotonic());
   }
 
   // Waits for input or a signal until `end`, and while a page waits for the
@@ -210,9 +207,7 @@ class TerminalDevice : public Device {
   bool WaitUntil(Milliseconds end) {
     Milliseconds now = Monotonic();
     if (now >= end) return false;
-    Milliseconds wait = end - now;
-    if (page_waiting_) wait = std::min(wait, line_.RecheckAfter(now));
-    input_.Wait(wait);
+    input_.Wait(paced_.Shorten(end - now, now));
     return true;
   }
 
@@ -224,11 +219,11 @@ class TerminalDevice : public Device {
       do {
         terminal::TakePendingSignals();  // only empties the wake pipe: an ending signal stays noted
         Read();
-        if (!page_waiting_ && !line_.Awaiting()) return;
+        if (paced_.Done()) return;
       } while (WaitUntil(end));
     } catch (const DeviceEnded&) {
     }
-    line_.Forget();
+    paced_.Forget();
   }
 
   // True when a signal came.
@@ -279,18 +274,16 @@ class TerminalDevice : public Device {
   }
 
   std::unique_ptr<TerminalScreen> screen_;
+  DeviceOutput out_;
   TerminalInput input_;
   std::chrono::steady_clock::time_point start_;
+  PacedOutput paced_;
   bool linux_console_ = false;
   bool mouse_on_ = false;
   bool terminal_gone_ = false;
   bool keep_last_page_ = false;
   bool rang_bell_ = false;
   Milliseconds last_bell_{0};
-  LinePacer line_;
-  ScreenBlock waiting_page_{};  // presented, not yet sent: the line was busy
-  std::optional<PointerCell> waiting_pointer_, waiting_focus_;
-  bool page_waiting_ = false;
 };
 
 }  // namespace
@@ -304,13 +297,21 @@ std::unique_ptr<Device> OpenTerminalDevice(std::string& error, std::optional<ter
     error = "the signal pipe could not be made";
     return nullptr;
   }
+  // The character set is chosen once, here: the screen draws in it and the
+  // input reads in it.
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr) codeset = "";
+  const char* term = std::getenv("TERM");
+  terminal::Charset chosen = charset ? *charset : terminal::ChooseCharset(term != nullptr ? term : "", codeset);
+  bool utf8_locale = terminal::ChooseCharset("", codeset) == terminal::Charset::Utf8;
   try {
     auto screen = std::make_unique<TerminalScreen>();
-    if (!screen->Open(error, charset)) {
+    if (!screen->Open(error, chosen, utf8_locale)) {
       terminal::RemoveSignalHandlers();
       return nullptr;
     }
-    auto device = std::make_unique<TerminalDevice>(std::move(screen));
+    auto device = std::make_unique<TerminalDevice>(std::move(screen), chosen);
     device_open = true;
     return device;
   } catch (...) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/device.h"
-#include "console/terminal/charset.h"
+#include "console/ansi/charset.h"
 
 namespace velmora {
 

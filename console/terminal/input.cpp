@@ -1,7 +1,6 @@
 #include "console/terminal/input.h"
 
 #include <cerrno>
-#include <vector>
 
 #include <poll.h>
 #ifdef __linux__
@@ -13,7 +12,7 @@
 namespace velmora::terminal {
 
 TerminalInput::TerminalInput(int fd, int wake_fd, HighBytes high_bytes, TerminalKeys keys)
-    : fd_(fd), wake_fd_(wake_fd), decoder_(high_bytes, std::move(keys)) {
+    : fd_(fd), wake_fd_(wake_fd), queue_(high_bytes, std::move(keys)) {
 #ifdef __linux__
   epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
   epoll_event wake{EPOLLIN, {.fd = wake_fd_}}, input{EPOLLIN, {.fd = fd_}};
@@ -30,10 +29,9 @@ TerminalInput::~TerminalInput() {
 }
 
 void TerminalInput::ReadAvailable() {
-  std::vector<InputEvent> decoded;
-  bool look = !skip_next_poll_;
+  bool look = !skip_next_poll_ && queue_.HasRoom();
   skip_next_poll_ = false;
-  for (int reads = 0; look && reads < 4 && events_.size() < kMaxEvents; ++reads) {
+  for (int reads = 0; look && reads < 4; ++reads) {
     pollfd ready{fd_, POLLIN, 0};
     int found = poll(&ready, 1, 0);
     if (found < 0 && errno == EINTR) continue;
@@ -46,28 +44,16 @@ void TerminalInput::ReadAvailable() {
       if (errno == EINTR || errno == EAGAIN) continue;
       throw DeviceEnded{0, "the terminal is gone (read error)"};
     }
-    decoder_.Feed(std::string_view(buffer, size_t(count)), decoded);
-    last_byte_ = Clock::now();
+    queue_.Feed(std::string_view(buffer, size_t(count)));
     if (size_t(count) < sizeof buffer) break;
   }
-  if (decoder_.Pending() && Clock::now() - last_byte_ >= kEscapeDelay) decoder_.Flush(decoded);
-  for (InputEvent& event : decoded) events_.push_back(std::move(event));
-}
-
-std::optional<InputEvent> TerminalInput::Next() {
-  if (events_.empty()) return std::nullopt;
-  InputEvent event = std::move(events_.front());
-  events_.pop_front();
-  return event;
+  queue_.FlushIfQuiet();
 }
 
 void TerminalInput::Wait(Milliseconds timeout) {
-  if (decoder_.Pending()) {
-    auto left = std::chrono::ceil<Milliseconds>(last_byte_ + kEscapeDelay - Clock::now());
-    if (left < timeout) timeout = left < Milliseconds(0) ? Milliseconds(0) : left;
-  }
+  timeout = queue_.Shorten(timeout);
   // Only watch the terminal while there is room for what it sends.
-  skip_next_poll_ = !WaitForEvents(int(timeout.count()), events_.size() < kMaxEvents);
+  skip_next_poll_ = !WaitForEvents(int(timeout.count()), queue_.HasRoom());
 }
 
 bool TerminalInput::WaitForEvents(int timeout_ms, bool watch_input) {
@@ -94,7 +80,7 @@ void TerminalInput::Drain(Milliseconds quiet) {
     if (read(fd_, buffer, sizeof buffer) <= 0) break;
   }
   tcflush(fd_, TCIFLUSH);
-  events_.clear();
+  queue_.Discard();
 }
 
 }  // namespace velmora::terminal

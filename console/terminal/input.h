@@ -1,13 +1,11 @@
 #pragma once
 // Input from the terminal: raw bytes read from its descriptor when poll()
-// says they are there, decoded into events, with the escape delay timed
-// here. Bounded: it reads only while fewer than kMaxEvents are waiting.
-#include <chrono>
-#include <deque>
+// says they are there, decoded into events (console/ansi/input_queue.h).
+// Bounded: it reads only while fewer than kMaxEvents are waiting.
 #include <optional>
 
+#include "console/ansi/input_queue.h"
 #include "console/device.h"
-#include "console/terminal/key_decoder.h"
 
 namespace velmora::terminal {
 
@@ -23,10 +21,10 @@ class TerminalInput {
   // terminal is gone (hang-up, end of file, I/O error).
   void ReadAvailable();
 
-  std::optional<InputEvent> Next();
-  bool HasEvents() const { return !events_.empty(); }
-  void Discard() { events_.clear(); }
-  int TakeStatusAnswers() { return decoder_.TakeStatusAnswers(); }
+  std::optional<InputEvent> Next() { return queue_.Next(); }
+  bool HasEvents() const { return queue_.HasEvents(); }
+  void Discard() { queue_.Discard(); }
+  int TakeStatusAnswers() { return queue_.TakeStatusAnswers(); }
 
   // Waits until input arrives, the wake descriptor becomes readable, or the
   // time is up (shortened while an escape sequence is pending).
@@ -36,20 +34,16 @@ class TerminalInput {
   // quiet time, then flushes the rest, so nothing reaches the shell.
   void Drain(Milliseconds quiet);
 
-  static constexpr size_t kMaxEvents = 256;
-  static constexpr Milliseconds kEscapeDelay{25};
+  static constexpr size_t kMaxEvents = InputQueue::kMaxEvents;
 
  private:
-  using Clock = std::chrono::steady_clock;
   bool WaitForEvents(int timeout_ms, bool watch_input);
 
   int fd_;
   int wake_fd_;
   int epoll_fd_ = -1;  // both descriptors, registered once: cheaper per wait than poll()
   bool epoll_watches_input_ = true;
-  KeyDecoder decoder_;
-  std::deque<InputEvent> events_;
-  Clock::time_point last_byte_{};
+  InputQueue queue_;
   bool skip_next_poll_ = false;  // the last wait saw no input: the next read need not look
 };
 

@@ -1,6 +1,6 @@
 #include "console/platform_device.h"
 
-#include "console/terminal/charset.h"
+#include "console/ansi/charset.h"
 #include "console/terminal/device.h"
 
 namespace velmora {

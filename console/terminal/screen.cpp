@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +9,9 @@
 #include <new>
 #include <string>
 
-#include <langinfo.h>
 #include <unistd.h>
 
-#include "console/terminal/key_decoder.h"
+#include "console/ansi/key_decoder.h"
 #include "console/terminal/curses.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/terminal_type.h"
@@ -93,13 +91,9 @@ bool TerminalScreen::CheckTerminal(std::string& error) {
   return true;
 }
 
-bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
-  std::setlocale(LC_CTYPE, "");
+bool TerminalScreen::Open(std::string& error, Charset charset, bool utf8_locale) {
   if (!CheckTerminal(error)) return false;
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr) codeset = "";
-  bool utf8_locale = ChooseCharset("", codeset) == Charset::Utf8;
-  charset_ = charset ? *charset : ChooseCharset(std::getenv("TERM"), codeset);
+  charset_ = charset;
 
   errno = 0;
   screen_ = SetUpCurses(type_, CursesSize(FindTerminalSize(STDOUT_FILENO, type_.entry_size)), error);
@@ -108,8 +102,9 @@ bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
   // Curses ends the process where it finds no memory: from here on that
   // exit restores the terminal as a crash does. It has sent nothing yet.
   ReadTerminalDescription();
-  SetEmergencyRestore("", shell_modes_);
+  SetEmergencyRestore(STDOUT_FILENO, "", SavedModes{STDIN_FILENO, shell_modes_});
   palette_.Setup();
+  painter_.SetLooks(palette_.mode(), cursor_hides_);
   cbreak();
   noecho();
   nonl();
@@ -119,19 +114,20 @@ bool TerminalScreen::Open(std::string& error, std::optional<Charset> charset) {
   scrollok(stdscr, FALSE);
   curs_set(0);  // sends curses' set-up, the alternate screen among it
   emergency_reset_ += palette_.palette_reset();
-  SetEmergencyRestore(emergency_reset_, shell_modes_);
+  SetEmergencyRestore(STDOUT_FILENO, emergency_reset_, SavedModes{STDIN_FILENO, shell_modes_});
   ApplyInputModes();
   def_prog_mode();
   // A glyph a UTF-8 locale shows double-width (CJK locales) gets its ASCII
   // stand-in; without such a locale the terminal's width is taken on trust.
   bool (*single_width)(char32_t) = utf8_locale ? +[](char32_t c) { return wcwidth(wchar_t(c)) == 1; }
                                                 : +[](char32_t) { return true; };
-  glyphs_ = GlyphTable(charset_, Capability("acsc"), single_width);
-  cells_.Setup(palette_.inks(), ReadCursorCodes());
+  painter_.SetGlyphs(GlyphTable(charset_, Capability("acsc"), single_width));
+  painter_.Setup(palette_.inks(), ReadCursorCodes());
   std::string exit_alternate = Capability("rmacs");
   if (charset_ == Charset::Ascii)
-    cells_.SetAlternateCharset(Capability("smacs"), exit_alternate,
-                               !exit_alternate.empty() && Capability("sgr0").find(exit_alternate) != std::string::npos);
+    painter_.cells().SetAlternateCharset(
+        Capability("smacs"), exit_alternate,
+        !exit_alternate.empty() && Capability("sgr0").find(exit_alternate) != std::string::npos);
   TakeSize();
   return true;
 }
@@ -199,8 +195,7 @@ CursorCodes TerminalScreen::ReadCursorCodes() const {
 }
 
 void TerminalScreen::HandToCurses() {
-  std::string reset = cells_.Release();
-  WriteAll(STDOUT_FILENO, reset.data(), reset.size());
+  out_.Write(painter_.cells().Release());
 }
 
 void TerminalScreen::ApplyInputModes() {
@@ -253,10 +248,11 @@ void TerminalScreen::Close(bool show_final_page) {
 
 std::string TerminalScreen::ClosingBytes(bool show_final_page) {
   bool page_shown = view_ == PageView::Page || view_ == PageView::Shifted;
-  std::string bytes = cells_.Release() + palette_.palette_reset() + Capability("cnorm");
+  std::string bytes = painter_.cells().Release() + palette_.palette_reset() + Capability("cnorm");
   if (!Capability("smcup").empty()) {  // newterm switched to it, even if Open failed later
     bytes += Capability("rmcup");
-    if (show_final_page && page_shown) bytes += FinalPageText();
+    if (show_final_page && page_shown)
+      bytes += painter_.FinalPageText(Capability("sgr0"), Capability("smacs"), Capability("rmacs"));
   } else if (int below = origin_row_ + kRows - row_offset(); page_shown && lines_ > below) {
     bytes += Capability("cup", below, 0);  // the shell goes on below the page
   } else {
@@ -265,31 +261,9 @@ std::string TerminalScreen::ClosingBytes(bool show_final_page) {
   return bytes;
 }
 
-std::string TerminalScreen::FinalPageText() const {
-  std::string text;
-  std::string reset = Capability("sgr0");
-  for (int row = row_offset() + 1; row <= kRows; ++row) {
-    int attribute = -1;
-    for (int column = 1; column <= kColumns; ++column) {
-      Cell cell = page_[(row - 1) * kColumns + column - 1];
-      if (CellAttribute(cell) != attribute) {
-        attribute = CellAttribute(cell);
-        text += palette_.Sgr(static_cast<unsigned char>(attribute));
-      }
-      const Glyph& glyph = glyphs_[CellCode(cell)];
-      text += glyph.alternate ? Capability("smacs") + glyph.bytes + Capability("rmacs") : glyph.bytes;
-    }
-    text += reset;
-    if (!(wraps_at_margin_ && columns_ == kColumns)) text += "\r\n";
-  }
-  return text;
-}
-
 void TerminalScreen::Present(const ScreenBlock& cells, std::optional<PointerCell> pointer,
                              std::optional<PointerCell> focus) {
-  page_ = cells;
-  pointer_ = pointer;
-  focus_ = focus;
+  painter_.SetPage(cells, pointer, focus);
   Render();
 }
 
@@ -302,7 +276,7 @@ void TerminalScreen::Repaint() {
 
 void TerminalScreen::Suspend() {
   HandToCurses();
-  WriteAll(STDOUT_FILENO, palette_.palette_reset().data(), palette_.palette_reset().size());
+  out_.Write(palette_.palette_reset());
   endwin();
 }
 
@@ -316,8 +290,7 @@ void TerminalScreen::Resume() {
 // that leaving shows it either way.
 void TerminalScreen::ResumeAfterRestore() {
   reset_prog_mode();
-  std::string bytes = Capability("cnorm") + (alternate_screen_ ? Capability("smcup") : "") + Capability("civis");
-  WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+  out_.Write(Capability("cnorm") + (alternate_screen_ ? Capability("smcup") : "") + Capability("civis"));
 }
 
 }  // namespace velmora::terminal

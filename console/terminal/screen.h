@@ -1,21 +1,25 @@
 #pragma once
 // The terminal's screen: set up, cleared and suspended through ncursesw,
 // closed by writing the restoring bytes itself; the page's cells written
-// where they changed since the last presentation (cells.h), in the 25-row or
-// 24-row view, centred in a larger window, or else the too-small notice.
+// where they changed since the last presentation (console/ansi/), in the
+// 25-row or 24-row view, centred in a larger window, or else the too-small
+// notice.
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include <termios.h>
+#include <unistd.h>
 
+#include "console/ansi/cells.h"
+#include "console/ansi/charset.h"
+#include "console/ansi/key_decoder.h"
+#include "console/ansi/page_painter.h"
 #include "console/device.h"
 #include "console/page_view.h"
-#include "console/terminal/key_decoder.h"
-#include "console/terminal/cells.h"
-#include "console/terminal/charset.h"
 #include "console/terminal/colors.h"
+#include "console/terminal/descriptor_sink.h"
 #include "console/terminal/terminal_type.h"
 #include "console/text_page.h"
 
@@ -25,11 +29,10 @@ namespace velmora::terminal {
 
 class TerminalScreen {
  public:
-  // Checks stdin, stdout, TERM and the locale and enters curses mode. False
-  // with a one-line reason; then the terminal is untouched.
-  // The character set is the one given, or the one the terminal and the
-  // locale call for.
-  bool Open(std::string& error, std::optional<Charset> charset = std::nullopt);
+  // Checks stdin, stdout and TERM and enters curses mode, drawing in the
+  // character set; utf8_locale: the locale tells which glyphs are wide.
+  // False with a one-line reason; then the terminal is untouched.
+  bool Open(std::string& error, Charset charset, bool utf8_locale);
 
   ~TerminalScreen() { Close(false); }
 
@@ -44,7 +47,7 @@ class TerminalScreen {
 
   // Called with the size of each update of the cells; what it returns goes
   // out behind them in the same write (a status request).
-  void FollowUpdates(std::function<std::string(std::size_t bytes)> follow) { follow_ = std::move(follow); }
+  void FollowUpdates(std::function<std::string(std::size_t bytes)> follow) { painter_.FollowUpdates(std::move(follow)); }
 
   // Takes the terminal's size again and draws everything anew (after a
   // resize or a resume).
@@ -61,10 +64,6 @@ class TerminalScreen {
   // The page cell under a terminal cell (1-based both), clamped to the page.
   std::pair<int, int> PageCell(int row, int column) const;
 
-  // What the terminal's input bytes above 127 stand for.
-  HighBytes input_bytes() const {
-    return charset_ == Charset::Cp437 ? HighBytes::Cp437 : charset_ == Charset::Utf8 ? HighBytes::Utf8 : HighBytes::Latin1;
-  }
   const TerminalKeys& keys() const { return keys_; }
   bool mouse_capable() const { return mouse_capable_; }
   // The terminal speaks ANSI control sequences, so takes status requests.
@@ -82,13 +81,9 @@ class TerminalScreen {
   void ApplyInputModes();
   void TakeSize();
   void Render();
-  void DrawCells();
-  void RestCursor(int first_row);
-  void PutCell(int row, int column, Cell cell);
   void DrawBorder();
   void DrawNotice();
   std::string ClosingBytes(bool show_final_page);
-  std::string FinalPageText() const;
 
   ::screen* screen_ = nullptr;
   termios shell_modes_{};
@@ -103,14 +98,9 @@ class TerminalScreen {
   std::string bell_;
   std::string emergency_reset_;  // what a crash writes to put the terminal right (mouse off included)
   TerminalPalette palette_;
-  CellWriter cells_;
-  std::function<std::string(std::size_t)> follow_;
-  GlyphTable glyphs_;
+  DescriptorSink out_{STDOUT_FILENO};
+  PagePainter painter_{out_};
 
-  ScreenBlock page_{};
-  std::optional<PointerCell> pointer_, focus_;
-  ScreenBlock shadow_{};  // what the terminal shows, valid when shadow_valid_
-  bool shadow_valid_ = false;
   PageView view_ = PageView::None;
   int lines_ = 0, columns_ = 0;         // the terminal's real size
   int origin_row_ = 0, origin_column_ = 0;  // where the page area starts on it

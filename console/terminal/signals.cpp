@@ -49,7 +49,8 @@ int terminal_flags = -1;  // stdout's file status flags as the shell left them
 // Crash restore: fixed storage, filled before it is armed.
 char restore_bytes[512];
 volatile sig_atomic_t restore_length = 0;
-termios restore_modes;
+int restore_fd = -1;
+SavedModes restore_modes;  // fd -1: none
 volatile sig_atomic_t restore_armed = 0;
 
 struct SavedAction {
@@ -75,9 +76,10 @@ void Wake() {
 void EmergencyRestore() {
   if (!restore_armed) return;
   restore_armed = 0;
-  WriteUnlessStalled(STDOUT_FILENO, restore_bytes, size_t(restore_length));
-  tcsetattr(STDIN_FILENO, TCSANOW, &restore_modes);
-  tcflush(STDIN_FILENO, TCIFLUSH);  // no mouse reports left for the shell
+  WriteUnlessStalled(restore_fd, restore_bytes, size_t(restore_length));
+  if (restore_modes.fd < 0) return;
+  tcsetattr(restore_modes.fd, TCSANOW, &restore_modes.modes);
+  tcflush(restore_modes.fd, TCIFLUSH);  // no mouse reports left for the shell
 }
 
 void DieBy(int signal_number) {
@@ -245,12 +247,13 @@ PendingSignals TakePendingSignals() {
   return pending;
 }
 
-void SetEmergencyRestore(const std::string& bytes, const termios& shell_modes) {
+void SetEmergencyRestore(int fd, const std::string& bytes, std::optional<SavedModes> modes) {
   restore_armed = 0;
   size_t length = bytes.size() < sizeof restore_bytes ? bytes.size() : sizeof restore_bytes;
   std::memcpy(restore_bytes, bytes.data(), length);
   restore_length = sig_atomic_t(length);
-  restore_modes = shell_modes;
+  restore_fd = fd;
+  restore_modes = modes.value_or(SavedModes{});
   restore_armed = 1;
 }
 
@@ -277,16 +280,17 @@ void StopProcess() {
 
 void StopAtOnce() {
   int saved_errno = errno;
+  int modes_fd = restore_modes.fd;
   termios program_modes;
-  bool modes_read = tcgetattr(STDIN_FILENO, &program_modes) == 0;
+  bool modes_read = modes_fd >= 0 && tcgetattr(modes_fd, &program_modes) == 0;
   if (restore_armed) {
     output_stalled = 0;  // the terminal gets its fifth of a second again
-    WriteUnlessStalled(STDOUT_FILENO, restore_bytes, size_t(restore_length));
-    tcsetattr(STDIN_FILENO, TCSANOW, &restore_modes);
+    WriteUnlessStalled(restore_fd, restore_bytes, size_t(restore_length));
+    if (modes_fd >= 0) tcsetattr(modes_fd, TCSANOW, &restore_modes.modes);
   }
   StopProcess();
   output_stalled = 0;
-  if (modes_read) tcsetattr(STDIN_FILENO, TCSANOW, &program_modes);
+  if (modes_read) tcsetattr(modes_fd, TCSANOW, &program_modes);
   errno = saved_errno;
 }
 

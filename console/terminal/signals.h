@@ -8,6 +8,7 @@
 // from precomputed bytes before the process dies by its signal. SIGTSTP
 // while output is under way and the terminal takes none stops the process
 // at once from its handler.
+#include <optional>
 #include <string>
 
 #include <termios.h>
@@ -33,9 +34,16 @@ int SignalWakeFd();
 // Takes the noted signals and empties the pipe.
 PendingSignals TakePendingSignals();
 
-// What a crash writes to the terminal (mouse off, colours and cursor reset,
-// normal screen) and the terminal modes it sets back.
-void SetEmergencyRestore(const std::string& bytes, const termios& shell_modes);
+// Terminal modes to set back, and the descriptor whose modes they are.
+struct SavedModes {
+  int fd = -1;
+  termios modes{};
+};
+
+// What a crash writes to the terminal's descriptor (mouse off, colours and
+// cursor reset, normal screen) and, where given, the modes it sets back;
+// with those, the terminal's unread input is dropped too.
+void SetEmergencyRestore(int fd, const std::string& bytes, std::optional<SavedModes> modes = std::nullopt);
 void ClearEmergencyRestore();
 // Restores as a crash would, if the restore is still armed. True when that
 // wrote to the terminal: the program's screen was up and is gone now.

@@ -4,7 +4,7 @@
 #include <new>
 #include <optional>
 
-#include "console/terminal/charset.h"
+#include "console/ansi/charset.h"
 #include "console/terminal/curses.h"
 
 namespace velmora::terminal {

@@ -19,7 +19,6 @@ namespace {
 using windows::ConsoleInput;
 using windows::ConsoleScreen;
 
-constexpr double kTickMilliseconds = 1000.0 / 18.2;
 constexpr DWORD kRecordsAtOnce = 64;
 constexpr UINT kCodePage437 = 437;
 constexpr DWORD kInputMode = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;

@@ -80,6 +80,20 @@ TEST(FloorEncoder, PicksTheShortestMovesAndColourChangesForEachChangedCell) {
        Draw(2, 4, {{0, 0, "abcd"}, {1, 0, "##", Look(1, -1)}, {1, 2, "x"}}), "abcd\x1b[2;3Hx", "abcd\x1b[2;3Hx"},
       {"the wrap onto the next row's first cell", Draw(2, 4, {}), Draw(2, 4, {{0, 0, "abcd"}, {1, 0, "e"}, {1, 2, "f"}}),
        "abcde f", "abcde f"},
+      {"a blank whose hidden foreground alone differs left as it is", Draw(2, 8, {{0, 2, "   ", Look(1, -1, true)}}),
+       Draw(2, 8, {}), "", ""},
+      {"a reversed blank shows its foreground", Draw(2, 8, {{0, 0, " ", Look(1, -1, false, false, true)}}),
+       Draw(2, 8, {{0, 0, " ", Look(2, -1, false, false, true)}}), "\x1b[7;32m ", "\x1b[7;32m "},
+      {"a blank written in the pen at hand when its background is the pen's", Draw(2, 8, {}),
+       Draw(2, 8, {{0, 0, "a", Look(1, 4)}, {0, 1, " ", Look(-1, 4)}, {0, 2, "b", Look(1, 4)}}), "\x1b[31;44ma b",
+       "\x1b[31;44ma b"},
+      {"a run of blanks inside a row erased where shorter", Draw(2, 20, {{0, 0, "abcdefghijklmnopqrst"}}),
+       Draw(2, 20, {{0, 0, "ab"}, {0, 14, "opqrst"}}), "ab\x1b[12X", "ab            "},
+      {"the end of a row erased and its few cells written again", Draw(2, 20, {{0, 0, "abcdefghijklmnopqrst"}}),
+       Draw(2, 20, {{0, 10, "x"}}), "\x1b[K\x1b[10Cx", "          x         "},
+      {"an erase after the last column comes after a glyph: only a glyph takes the wrap",
+       Draw(3, 8, {{1, 0, "stuvwxyz"}}), Draw(3, 8, {{0, 0, "abcdefgh"}}), "abcdefgh \x1b[K",
+       "abcdefgh        "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -172,7 +186,7 @@ void ExpectSameScreen(const PtyTerminal& replay, const PtyTerminal& velmora, con
   int differences = 0;
   for (int row = 1; row <= velmora.rows(); ++row)
     for (int column = 1; column <= velmora.columns(); ++column)
-      if (!SameCell(replay.Cell(row, column), velmora.Cell(row, column)) && ++differences <= 5)
+      if (!SameShow(replay.Cell(row, column), velmora.Cell(row, column)) && ++differences <= 5)
         ADD_FAILURE() << "row " << row << ", column " << column << " differs";
   EXPECT_EQ(differences, 0);
 }

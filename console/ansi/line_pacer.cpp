@@ -1,4 +1,4 @@
-#include "console/terminal/line_pacer.h"
+#include "console/ansi/line_pacer.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "console/terminal/key_decoder.h"
+#include "console/ansi/key_decoder.h"
 
 #include <optional>
 #include <utility>

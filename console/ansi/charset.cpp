@@ -1,4 +1,4 @@
-#include "console/terminal/charset.h"
+#include "console/ansi/charset.h"
 
 #include <cctype>
 
@@ -75,6 +75,10 @@ Charset ChooseCharset(std::string_view term, std::string_view codeset) {
   if (set == "ibm437" || set == "cp437") return Charset::Cp437;
   if (set == "utf8") return Charset::Utf8;
   return Charset::Ascii;
+}
+
+HighBytes InputBytes(Charset charset) {
+  return charset == Charset::Cp437 ? HighBytes::Cp437 : charset == Charset::Utf8 ? HighBytes::Utf8 : HighBytes::Latin1;
 }
 
 GlyphTable::GlyphTable(Charset charset, std::string_view acsc, bool (*single_width)(char32_t)) {

@@ -1,6 +1,6 @@
 // The cell writer's output, read back through libvterm: whatever the order
 // and the mix of changes, the terminal shows the cells as put, in few bytes.
-#include "console/terminal/cells.h"
+#include "console/ansi/cells.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/ansi/key_decoder.h"
+
 namespace velmora::terminal {
 
 enum class Charset { Cp437, Utf8, Ascii };
@@ -20,6 +22,10 @@ bool PcAnsiTerminal(std::string_view term);
 // CP437 for PC-ANSI terminals and an IBM437 locale, UTF-8 in a UTF-8
 // locale, else ASCII.
 Charset ChooseCharset(std::string_view term, std::string_view codeset);
+
+// What the terminal's input bytes above 127 stand for in the character set:
+// the PC's codes, UTF-8, or else Latin-1.
+HighBytes InputBytes(Charset charset);
 
 struct Glyph {
   std::string bytes;

@@ -1,4 +1,4 @@
-#include "console/terminal/cells.h"
+#include "console/ansi/cells.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // The character set chosen for a terminal, and what each PC code becomes in it.
-#include "console/terminal/charset.h"
+#include "console/ansi/charset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,91 @@
+// The paced output: a page goes out at once while the line is free; while
+// it is busy, the newest page waits and goes out, alone, once the line has
+// taken what came before.
+#include "console/ansi/paced_output.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace velmora::terminal {
+namespace {
+
+struct RecordingSink : OutputSink {
+  void Write(std::string_view bytes) override { written += bytes; }
+  std::string written;
+};
+
+class Paced : public ::testing::Test {
+ protected:
+  TextPage PageWith(char code) {
+    TextPage page;
+    page.PrintAt(std::string(1, code), 1, 1, 0x07);
+    return page;
+  }
+  Milliseconds At(long ms) { return Milliseconds(ms); }
+  // What the line holds; the first cell of each page sent.
+  int queued = 0;
+  std::vector<char> sent;
+  std::optional<PointerCell> last_focus;
+  RecordingSink out;
+  PacedOutput paced{out, [this] { return queued; }, true,
+                    [this](const ScreenBlock& cells, std::optional<PointerCell>, std::optional<PointerCell> focus) {
+                      sent.push_back(char(CellCode(cells[0])));
+                      last_focus = focus;
+                    },
+                    Milliseconds(0)};
+};
+
+TEST_F(Paced, TheFirstStatusRequestGoesOutAtOnceToATerminalThatIsAsked) {
+  EXPECT_EQ(out.written, LinePacer::kStatusRequest);
+  RecordingSink unasked_out;
+  PacedOutput unasked{unasked_out, [] { return 0; }, false,
+                      [this](const ScreenBlock& cells, std::optional<PointerCell>, std::optional<PointerCell>) {
+                        sent.push_back(char(CellCode(cells[0])));
+                      },
+                      At(0)};
+  EXPECT_EQ(unasked_out.written, "");
+  unasked.Present(PageWith('a'), std::nullopt, At(1));
+  EXPECT_EQ(sent, std::vector<char>{'a'});
+}
+
+TEST_F(Paced, WhileTheLineIsBusyOnlyTheNewestPageWaitsAndGoesOutOnceItIsFree) {
+  paced.Answered(1, At(1));
+  paced.Present(PageWith('a'), std::nullopt, At(2));
+  EXPECT_EQ(sent, std::vector<char>{'a'});
+  queued = 100;
+  paced.Present(PageWith('b'), std::nullopt, At(3));
+  paced.Present(PageWith('c'), std::nullopt, At(4));
+  EXPECT_EQ(sent, std::vector<char>{'a'});
+  EXPECT_FALSE(paced.Done());
+  EXPECT_LE(paced.Shorten(std::chrono::hours(1), At(5)), Milliseconds(10)) << "the queue is looked at again soon";
+  queued = 0;
+  paced.Answered(0, At(6));
+  EXPECT_EQ(sent, (std::vector<char>{'a', 'c'}));
+  EXPECT_TRUE(paced.Done());
+  EXPECT_EQ(paced.Shorten(std::chrono::hours(1), At(7)), std::chrono::hours(1)) << "no page waits";
+}
+
+TEST_F(Paced, APageWaitsForTheAnswerToTheRequestSentBehindALargeUpdate) {
+  paced.Answered(1, At(1));
+  EXPECT_EQ(paced.Follow(10, At(2)), "");
+  EXPECT_EQ(paced.Follow(4000, At(3)), LinePacer::kStatusRequest);
+  paced.Present(PageWith('a'), std::nullopt, At(4));
+  EXPECT_TRUE(sent.empty());
+  paced.Answered(1, At(5));
+  EXPECT_EQ(sent, std::vector<char>{'a'});
+}
+
+TEST_F(Paced, ThePagesFocusTravelsWithIt) {
+  TextPage page = PageWith('a');
+  page.SetFocus(3, 7);
+  paced.Present(page, std::nullopt, At(1));
+  ASSERT_TRUE(last_focus.has_value());
+  EXPECT_EQ(last_focus->row, 3);
+  EXPECT_EQ(last_focus->column, 7);
+  paced.Present(PageWith('b'), std::nullopt, At(2));
+  EXPECT_FALSE(last_focus.has_value());
+}
+
+}  // namespace
+}  // namespace velmora::terminal
