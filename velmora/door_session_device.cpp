@@ -12,9 +12,7 @@ constexpr double kWarningTicks = 4;
 }  // namespace
 
 DoorSessionDevice::DoorSessionDevice(Device& line, const SessionLimits& limits)
-    : line_(line), watch_(limits, line.Monotonic()) {
-  note_ = watch_.At(line.Monotonic()).note;
-}
+    : line_(line), watch_(limits, line.Monotonic()) {}
 
 void DoorSessionDevice::Present(const TextPage& page, std::optional<PointerCell> pointer) {
   page_ = page;

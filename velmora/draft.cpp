@@ -26,11 +26,14 @@ std::string DraftText(const ApplicationRecord& record) {
 
 std::optional<ApplicationRecord> ParseDraft(std::string_view text) {
   std::vector<std::string_view> lines;
+  // CR LF as written, or LF after an editor's change.
   while (!text.empty()) {
-    size_t end = text.find("\r\n");
+    size_t end = text.find('\n');
     if (end == std::string_view::npos) return std::nullopt;  // an unfinished line: a cut file
-    lines.push_back(text.substr(0, end));
-    text.remove_prefix(end + 2);
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    text.remove_prefix(end + 1);
   }
   if (lines.size() != 1 + size_t(kAnswerFields) || lines[0] != kDraftHeading) return std::nullopt;
   ApplicationRecord record;

@@ -18,8 +18,9 @@ extern const char kDraftHeading[];
 
 std::string DraftText(const ApplicationRecord& record);
 
-// The answers of a draft's text; nothing when it is not one (no heading, a
-// line missing). Field 36 stays empty.
+// The answers of a draft's text, its lines ended by CR LF or LF; nothing
+// when it is not one (no heading, a line missing or cut). Field 36 stays
+// empty.
 std::optional<ApplicationRecord> ParseDraft(std::string_view text);
 
 // True when any of the 35 answers is not empty.

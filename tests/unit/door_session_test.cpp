@@ -5,6 +5,7 @@
 #include "tests/unit/program_harness.h"
 #include "velmora/door_session.h"
 #include "velmora/draft.h"
+#include "velmora/session_watch.h"
 
 namespace velmora {
 namespace {
@@ -176,6 +177,25 @@ TEST_F(DoorSession, IdleWarnsThirtySecondsBeforeAndAKeyStartsAgain) {
   EXPECT_EQ(warned, (std::vector<Milliseconds>{entered + seconds(30), entered + seconds(70)}));
   EXPECT_EQ(line.Monotonic(), entered + seconds(100));
   EXPECT_EQ(FieldLine(ReadFile("ANN_LEE/DRAFT.TXT"), 2), "A");
+}
+
+// The limits as the BBS gives them: unknown times never end the session, a
+// session that starts with little time warns at once, and once only.
+TEST(SessionWatch, TimesGivenAndUnknown) {
+  using std::chrono::seconds;
+  for (long long unknown : {0LL, -5LL, 24LL * 60 * 60, 1LL << 40}) {
+    SessionWatch watch({unknown, 0}, seconds(0));
+    SessionWatch::Step step = watch.At(seconds(100000));
+    EXPECT_FALSE(step.ended || step.warn) << unknown;
+    EXPECT_EQ(step.note.text, "") << unknown;
+  }
+  SessionWatch short_session({130, 0}, seconds(0));
+  SessionWatch::Step first = short_session.At(seconds(0));
+  EXPECT_TRUE(first.warn);
+  EXPECT_EQ(first.note.text, "Only 3 minutes left!");
+  EXPECT_FALSE(short_session.At(seconds(1)).warn);
+  EXPECT_TRUE(short_session.At(seconds(10)).warn) << "two minutes left";
+  EXPECT_EQ(short_session.At(seconds(130)).ended, DoorExit::kTimeOut);
 }
 
 }  // namespace
