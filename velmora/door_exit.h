@@ -10,7 +10,7 @@ enum class DoorExit : int {
   kFailure = 1,     // a run-time failure no handler caught
   kUsage = 2,       // a wrong command line
   kQuit = 3,        // the caller quit without saving
-  kHangUp = 4,      // the caller's line is gone
+  kHangUp = 4,      // the caller's line is gone, or a signal ended the door
   kTimeOut = 5,     // the time the BBS gave ran out
   kIdleOut = 6,     // no key for the idle limit
   kSetUpError = 7,  // a bad or missing drop file, a caller's folder or line that cannot be used

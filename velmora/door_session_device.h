@@ -31,8 +31,6 @@ class DoorSessionDevice : public Device {
   void DisableMouse() override { line_.DisableMouse(); }
   void KeepLastPage() override { line_.KeepLastPage(); }
 
-  const SessionNote& note() const { return note_; }
-
  private:
   // Ends the session, or sounds a warning and shows a changed note.
   void Watch();
