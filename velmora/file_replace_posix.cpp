@@ -31,15 +31,22 @@ class FileSizeSignalIgnored {
   struct sigaction previous_ {};
 };
 
+// The folder part of a name, with its last "/": where its temporary file
+// goes, so that renaming never crosses file systems.
+std::string FolderOf(const std::string& name) {
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
 // A hidden name ending in ".tmp", so it never collides with an .APP file,
 // with 64 random bits: another user of a shared directory cannot foresee it
 // and make it first. Created exclusively; a name that exists is drawn again.
-int CreateTemporary(std::string& temporary) {
+int CreateTemporary(const std::string& folder, std::string& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[8];
     if (getentropy(random, sizeof random) != 0) return -1;
     static constexpr char kHex[] = "0123456789abcdef";
-    temporary = ".velmora-";
+    temporary = folder + ".velmora-";
     for (unsigned char byte : random) temporary += {kHex[byte >> 4], kHex[byte & 15]};
     temporary += ".tmp";
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -73,8 +80,8 @@ int SyncRetrying(int fd) {
 
 // Makes the rename itself durable. A directory that cannot be opened or
 // does not support syncing is left as it is; a failing sync is a failure.
-int SyncCurrentDirectory() {
-  int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int SyncFolder(const std::string& folder) {
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return 0;
   int result = SyncRetrying(fd);
   int err = errno;
@@ -99,11 +106,11 @@ std::optional<mode_t> PermissionsOf(const std::string& name) {
 // The name of a temporary file beside the final one that holds all of bytes,
 // flushed to disk; its permission bits are `permissions` when given, else
 // those the umask leaves.
-std::string WriteTemporary(std::string_view bytes, const std::string& where,
+std::string WriteTemporary(const std::string& folder, std::string_view bytes, const std::string& where,
                            std::optional<mode_t> permissions = std::nullopt) {
   FileSizeSignalIgnored file_size_signal_ignored;
   std::string temporary;
-  int fd = CreateTemporary(temporary);
+  int fd = CreateTemporary(folder, temporary);
   if (fd < 0) throw ErrnoFailure(errno, where);
   if ((permissions && fchmod(fd, *permissions) != 0) || !WriteAll(fd, bytes) || SyncRetrying(fd) != 0) {
     int err = errno;
@@ -152,14 +159,16 @@ bool FileNameRefused(std::string_view name) {
 
 void ReplaceFile(const std::string& name, std::string_view bytes) {
   const std::string where = FilePlace("writing", name);
-  std::string temporary = WriteTemporary(bytes, where, PermissionsOf(name));
+  const std::string folder = FolderOf(name);
+  std::string temporary = WriteTemporary(folder, bytes, where, PermissionsOf(name));
   if (std::rename(temporary.c_str(), name.c_str()) != 0) DropTemporary(temporary, errno, where);
-  if (SyncCurrentDirectory() != 0) throw ErrnoFailure(errno, where);
+  if (SyncFolder(folder) != 0) throw ErrnoFailure(errno, where);
 }
 
 bool CreateNewFile(const std::string& name, std::string_view bytes) {
   const std::string where = FilePlace("writing", name);
-  std::string temporary = WriteTemporary(bytes, where);
+  const std::string folder = FolderOf(name);
+  std::string temporary = WriteTemporary(folder, bytes, where);
   // A file system that cannot rename without replacing may still link.
   int result = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
   if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
@@ -171,7 +180,7 @@ bool CreateNewFile(const std::string& name, std::string_view bytes) {
     return false;
   }
   if (result != 0) DropTemporary(temporary, errno, where);
-  if (SyncCurrentDirectory() != 0) throw ErrnoFailure(errno, where);
+  if (SyncFolder(folder) != 0) throw ErrnoFailure(errno, where);
   return true;
 }
 

@@ -39,10 +39,17 @@ FileFault FaultOf(DWORD error) {
   }
 }
 
+// The folder part of a name, with its last separator: where its temporary
+// file goes, so that moving it never crosses volumes.
+std::wstring FolderOf(const std::wstring& name) {
+  size_t separator = name.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? std::wstring() : name.substr(0, separator + 1);
+}
+
 // The handle of a new temporary file beside the final one: a name ending in
 // ".tmp" that no .APP file has, with 64 random bits that another user of a
 // shared folder cannot foresee. A name that exists is drawn again.
-HANDLE CreateTemporary(std::wstring& temporary) {
+HANDLE CreateTemporary(const std::wstring& folder, std::wstring& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned int random[2];
     if (rand_s(&random[0]) != 0 || rand_s(&random[1]) != 0) {
@@ -50,7 +57,7 @@ HANDLE CreateTemporary(std::wstring& temporary) {
       return INVALID_HANDLE_VALUE;
     }
     static constexpr wchar_t kHex[] = L"0123456789abcdef";
-    temporary = L".velmora-";
+    temporary = folder + L".velmora-";
     for (unsigned int part : random)
       for (int shift = 28; shift >= 0; shift -= 4) temporary += kHex[(part >> shift) & 15];
     temporary += L".tmp";
@@ -81,9 +88,9 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 }
 
 // A temporary file beside the final one that holds all of bytes, flushed.
-std::wstring WriteTemporary(std::string_view bytes, const std::string& where) {
+std::wstring WriteTemporary(const std::wstring& target, std::string_view bytes, const std::string& where) {
   std::wstring temporary;
-  HANDLE file = CreateTemporary(temporary);
+  HANDLE file = CreateTemporary(FolderOf(target), temporary);
   if (file == INVALID_HANDLE_VALUE) throw WindowsFailure(GetLastError(), where);
   if (!WriteAll(file, bytes) || !FlushFileBuffers(file)) {
     DWORD error = GetLastError();
@@ -120,7 +127,7 @@ bool FileNameRefused(std::string_view name) { return WindowsRefusesFileName(name
 void ReplaceFile(const std::string& name, std::string_view bytes) {
   const std::string where = FilePlace("writing", name);
   const std::wstring target = WideFileName(name);
-  std::wstring temporary = WriteTemporary(bytes, where);
+  std::wstring temporary = WriteTemporary(target, bytes, where);
   if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     DropTemporary(temporary, MoveError(target), where);
 }
@@ -128,7 +135,7 @@ void ReplaceFile(const std::string& name, std::string_view bytes) {
 bool CreateNewFile(const std::string& name, std::string_view bytes) {
   const std::string where = FilePlace("writing", name);
   const std::wstring target = WideFileName(name);
-  std::wstring temporary = WriteTemporary(bytes, where);
+  std::wstring temporary = WriteTemporary(target, bytes, where);
   if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
   DWORD error = GetLastError();
   if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/device.h"
 #include "console/text_rules.h"
 #include "toolkit/merrik.h"
 #include "toolkit/popmenu.h"
 #include "velmora/application.h"
+#include "velmora/door_exit.h"
 #include "velmora/form_pages.h"
 
 namespace velmora {
@@ -100,13 +103,34 @@ std::string Converted(const FieldSpec& field, const std::string& text) {
   return text;
 }
 
+std::optional<ApplicationRecord>& NextStart() {
+  static std::optional<ApplicationRecord> answers;
+  return answers;
+}
+
 class Form {
  public:
   void Run() {
-    ClearApplication();
+    if (NextStart()) {
+      Application = *NextStart();
+      NextStart().reset();
+      resumed_ = true;
+    } else {
+      ClearApplication();
+    }
     PageStep(page_);
     Arrive();
-    while (!ended_) HandleKey(WaitForKey());
+    // A session ended from below keeps the text being edited, converted as
+    // leaving the field would, so that the draft holds it.
+    try {
+      while (!ended_) HandleKey(WaitForKey());
+    } catch (const DeviceEnded&) {
+      KeepEdit();
+      throw;
+    } catch (const DoorSessionEnded&) {
+      KeepEdit();
+      throw;
+    }
   }
 
  private:
@@ -117,6 +141,18 @@ class Form {
     bool blue = page == 1 || page == 4;
     MessageLine(kTopLine, blue ? 9 : 13, 1);
     field_colour_ = blue ? 31 : 95;
+    if (resumed_) ShowPageAnswers(page);
+  }
+
+  // A resumed form's stored answers on their bars, as leaving a field shows them.
+  void ShowPageAnswers(int page) {
+    for (const FieldSpec& field : FieldTable())
+      if (field.page == page && !Application[field.number].empty())
+        Show(Padded(Application[field.number], field.width), field.row, field.column, field_colour_);
+  }
+
+  void KeepEdit() {
+    if (editing_) Application[field_] = Converted(CurrentField(), edit_);
   }
 
   void HelpLine(int field) {
@@ -126,6 +162,7 @@ class Form {
 
   void Arrive() {
     edit_ = Application[field_];
+    editing_ = true;
     HelpLine(field_);
   }
 
@@ -140,6 +177,7 @@ class Form {
   void Leave() {
     edit_ = Converted(CurrentField(), edit_);
     Application[field_] = edit_;
+    editing_ = false;
     ShowEdit(field_colour_);
   }
 
@@ -257,6 +295,8 @@ class Form {
   int field_colour_ = 31;
   int mailer_selection_ = 0;
   std::string edit_;
+  bool editing_ = false;  // edit_ is the text of field_, not yet stored
+  bool resumed_ = false;
   bool ended_ = false;
 };
 
@@ -265,6 +305,11 @@ class Form {
 void FillOutForm() {
   Form form;
   form.Run();
+}
+
+void StartNextFormWith(const std::optional<ApplicationRecord>& answers) {
+  NextStart() = answers;
+  if (answers) (*NextStart())[kNodelistLineField].clear();
 }
 
 }  // namespace velmora

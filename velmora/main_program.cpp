@@ -49,6 +49,8 @@ void OpenMainMenu(std::vector<std::string>& items, int& choice) {
           title_background, position, shadow, choice, cancelled);
 }
 
+bool saved_this_run = false;
+
 // One pass of the main loop. Returns only to begin the next pass.
 void MainLoopPass(std::vector<std::string>& items, int& choice) {
   ArmFailureHandler(FailureHandler::RestartPoint);
@@ -71,6 +73,7 @@ void MainLoopPass(std::vector<std::string>& items, int& choice) {
         break;
       }
       SaveApplication();
+      saved_this_run = true;
       QuitPath();
     case kQuit:
       QuitPath();
@@ -100,6 +103,17 @@ void MainLoopPass(std::vector<std::string>& items, int& choice) {
 }  // namespace
 
 int RunMainProgram(std::string& failure_message) {
+  bool saved = false;
+  return RunMainProgram(failure_message, saved);
+}
+
+int RunMainProgram(std::string& failure_message, bool& saved) {
+  saved_this_run = false;
+  // Also when the run is ended from below (a hang-up, the time running out).
+  struct SavedOnReturn {
+    bool& saved;
+    ~SavedOnReturn() { saved = saved_this_run; }
+  } saved_on_return{saved};
   failure_message.clear();
   ResetFailureHandling();
   ClearApplication();

@@ -11,4 +11,8 @@ namespace velmora {
 // caller to print once the terminal is restored.
 int RunMainProgram(std::string& failure_message);
 
+// The same; saved tells whether the run ended after saving the application
+// (status 0 also follows a plain Quit).
+int RunMainProgram(std::string& failure_message, bool& saved);
+
 }  // namespace velmora

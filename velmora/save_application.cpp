@@ -3,6 +3,7 @@
 #include "console/runtime_failure.h"
 #include "console/text_rules.h"
 #include "velmora/file_replace.h"
+#include "velmora/folders.h"
 
 namespace velmora {
 
@@ -13,6 +14,11 @@ constexpr int kFirstName = 1, kLastName = 2, kHandle = 3, kNameChoice = 4, kCity
               kModemSpeed = 22, kFirstModemFlag = 23, kLastModemFlag = 32;
 
 constexpr size_t kFileNameCharacters = 8;
+
+std::string& ApplicationFolder() {
+  static std::string folder;
+  return folder;
+}
 
 std::string SysopName(const ApplicationRecord& record) {
   const std::string& choice = record[kNameChoice];
@@ -52,10 +58,13 @@ std::string ApplicationFileName(std::string_view last_name) {
   return name;
 }
 
+void SetApplicationFolder(const std::string& folder) { ApplicationFolder() = folder; }
+
 void SaveApplication() {
   BuildNodelistLine(Application);
   std::string name = ApplicationFileName(Application[kLastName]);
-  ReplaceFile(name, ApplicationFileText(Application));
+  const std::string& folder = ApplicationFolder();
+  ReplaceFile(folder.empty() ? name : PathIn(folder, name), ApplicationFileText(Application));
 }
 
 }  // namespace velmora

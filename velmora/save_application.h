@@ -7,9 +7,13 @@
 namespace velmora {
 
 // Builds the nodelist line into field 36 and writes the application file
-// (first 8 characters of LastName + ".APP"). Raises RuntimeFailure on any
-// failure, leaving an existing file as it was.
+// (first 8 characters of LastName + ".APP") into the application folder.
+// Raises RuntimeFailure on any failure, leaving an existing file as it was.
 void SaveApplication();
+
+// Where SaveApplication writes: "" (the current folder, as at start) or a
+// door caller's folder.
+void SetApplicationFolder(const std::string& folder);
 
 // The speed rule (a speed above 9600 becomes "9600" in field 22), then the
 // nodelist line into field 36.
