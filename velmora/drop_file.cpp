@@ -168,12 +168,15 @@ std::optional<DropFileType> TypeFromContent(const std::vector<std::string_view>&
   return std::nullopt;
 }
 
-// Bytes that no text drop file holds: controls but for tab, CR and LF.
-std::optional<size_t> BinaryByte(std::string_view text) {
+// Bytes that no text drop file holds: controls but for tab, LF, and CR at
+// a line's end.
+std::optional<size_t> BinaryByte(std::string_view text, const std::vector<std::string_view>& lines) {
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char c = text[i];
     if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') return i;
   }
+  for (std::string_view line : lines)
+    if (size_t cr = line.find('\r'); cr != std::string_view::npos) return size_t(line.data() - text.data()) + cr;
   return std::nullopt;
 }
 
@@ -196,13 +199,13 @@ DropFileResult ParseDropFile(std::string_view path, std::string_view bytes) {
   if (bytes.size() > kMostDropFileBytes)
     return Refused(path, "is larger than " + std::to_string(kMostDropFileBytes) + " bytes: not a drop file");
   std::string_view text = bytes.substr(0, bytes.find('\x1a'));
-  if (std::optional<size_t> at = BinaryByte(text)) {
+  std::vector<std::string_view> lines = drop_file::SplitLines(text);
+  if (std::optional<size_t> at = BinaryByte(text, lines)) {
     static const char kHex[] = "0123456789ABCDEF";
     unsigned char c = text[*at];
     return Refused(path, std::string("holds binary data (byte 0x") + kHex[c >> 4] + kHex[c & 15] +
                              " at offset " + std::to_string(*at) + "): not a drop file");
   }
-  std::vector<std::string_view> lines = drop_file::SplitLines(text);
   if (std::all_of(lines.begin(), lines.end(), [](std::string_view line) { return line.empty(); }))
     return Refused(path, "is empty");
   std::optional<DropFileType> type = DropFileTypeFromName(path);

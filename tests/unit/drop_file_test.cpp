@@ -184,6 +184,8 @@ TEST(DropFile, AFaultIsNamedWithTheFileAndTheLine) {
       {"DOOR32.SYS", " \r\n\r\n\t\n\x1a" "0\n", "drop file 'DOOR32.SYS' is empty"},
       {"DOOR32.SYS", std::string("0\n-1\n\0\n", 7),
        "drop file 'DOOR32.SYS' holds binary data (byte 0x00 at offset 5): not a drop file"},
+      {"CHAIN.TXT", "7\r\nJSmith\r\nJohn\rSmith\r\r\n",
+       "drop file 'CHAIN.TXT' holds binary data (byte 0x0D at offset 15): not a drop file"},
       {"DOOR.SYS", "COM0:\n\x1b[2J\n", "drop file 'DOOR.SYS' holds binary data (byte 0x1B at offset 6): not a drop file"},
       {"DOOR32.SYS", File(11, kDoor32) + std::string(kMostDropFileBytes, ' '),
        "drop file 'DOOR32.SYS' is larger than 16384 bytes: not a drop file"},
