@@ -10,7 +10,7 @@ namespace velmora {
 const char kUsage[] =
     "Usage: velmora [-h | --help | -V | --version]\n"
     "       velmora [--charset=cp437|utf-8|ascii]\n"
-    "       velmora (--door FILE | --telnetd) [--idle SECONDS] [--charset=SET]\n"
+    "       velmora {--door FILE | --telnetd} [--idle SECONDS] [--charset=SET]\n"
     "Fill in an application to join a BBS mail network, full screen in this\n"
     "terminal. Reads NETWORK.INF in the current directory (created when\n"
     "missing) and saves the answers as <LASTNAME>.APP there. As a BBS door,\n"
