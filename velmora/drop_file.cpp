@@ -133,6 +133,8 @@ namespace {
 using drop_file::BadLine;
 using drop_file::FileTitle;
 
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 std::string UpperCase(std::string_view text) {
@@ -150,10 +152,12 @@ std::string_view LastPart(std::string_view path) {
 // 10 and up differ between BBSes, so other names give none.
 int NodeFromDorInfoName(std::string_view path) {
   std::string name = UpperCase(LastPart(path));
-  return name.size() == 12 && name[7] >= '1' && name[7] <= '9' ? name[7] - '0' : 0;
+  return name.size() == 12 && Digit(name[7]) ? name[7] - '0' : 0;
 }
 
-bool PortLine(std::string_view line) { return UpperCase(line.substr(0, 3)) == "COM" && line.size() > 3 && line[3] >= '0' && line[3] <= '9'; }
+bool PortLine(std::string_view line) {
+  return line.size() > 3 && UpperCase(line.substr(0, 3)) == "COM" && Digit(line[3]);
+}
 
 // Which format the lines are, by what their first lines hold.
 std::optional<DropFileType> TypeFromContent(const std::vector<std::string_view>& lines) {
@@ -180,7 +184,9 @@ std::optional<size_t> BinaryByte(std::string_view text, const std::vector<std::s
   return std::nullopt;
 }
 
-DropFileResult Refused(std::string_view path, const std::string& why) { return {std::nullopt, FileTitle(path) + " " + why}; }
+DropFileResult Refused(std::string_view path, const std::string& why) {
+  return {std::nullopt, FileTitle(path) + " " + why};
+}
 
 }  // namespace
 
@@ -189,8 +195,8 @@ std::optional<DropFileType> DropFileTypeFromName(std::string_view path) {
   if (name == "DOOR32.SYS") return DropFileType::kDoor32Sys;
   if (name == "DOOR.SYS") return DropFileType::kDoorSys;
   if (name == "CHAIN.TXT") return DropFileType::kChainTxt;
-  bool letter_or_digit = name.size() == 12 && ((name[7] >= '0' && name[7] <= '9') || (name[7] >= 'A' && name[7] <= 'Z'));
-  if (name == "DORINFO.DEF" || (letter_or_digit && name.starts_with("DORINFO") && name.ends_with(".DEF")))
+  bool one_more = name.size() == 12 && (Digit(name[7]) || (name[7] >= 'A' && name[7] <= 'Z'));
+  if (name == "DORINFO.DEF" || (one_more && name.starts_with("DORINFO") && name.ends_with(".DEF")))
     return DropFileType::kDorInfo;
   return std::nullopt;
 }
