@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <string>
 #include <utility>
 
 namespace velmora {
@@ -9,21 +10,26 @@ namespace velmora {
 const char kUsage[] =
     "Usage: velmora [-h | --help | -V | --version]\n"
     "       velmora [--charset=cp437|utf-8|ascii]\n"
+    "       velmora {--door FILE | --telnetd} [--idle SECONDS] [--charset=SET]\n"
     "Fill in an application to join a BBS mail network, full screen in this\n"
     "terminal. Reads NETWORK.INF in the current directory (created when\n"
-    "missing) and saves the answers as <LASTNAME>.APP there.\n"
+    "missing) and saves the answers as <LASTNAME>.APP there. As a BBS door,\n"
+    "FILE is the drop file; --telnetd serves the socket inetd hands over.\n"
     "See velmora(1).\n";
 
 namespace {
 
 const std::string kCharsets = "(cp437, utf-8 or ascii)";
 
-enum OptionCode { kHelp = 'h', kVersion = 'V', kCharset = 256 };
+enum OptionCode { kHelp = 'h', kVersion = 'V', kCharset = 256, kDoor, kTelnetd, kIdle };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {"charset", required_argument, nullptr, kCharset},
+    {"door", required_argument, nullptr, kDoor},
+    {"telnetd", no_argument, nullptr, kTelnetd},
+    {"idle", required_argument, nullptr, kIdle},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -51,6 +57,31 @@ std::string RefusedOption(const std::string& word, bool long_option) {
   return word.size() > 2 ? letter + " in " + Quoted(word) : letter;
 }
 
+// What a value-taking option wants, for the message when it has none.
+std::string NeededValue(int code) {
+  switch (code) {
+    case kDoor:
+      return "a drop file";
+    case kIdle:
+      return "a number of seconds";
+    default:
+      return "a character set " + kCharsets;
+  }
+}
+
+// Whole seconds, digits only: no sign, no blanks, no fraction.
+bool ReadIdleSeconds(const std::string& text, int& seconds) {
+  if (text.empty()) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > kMostIdleSeconds) return false;
+  }
+  seconds = value;
+  return true;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, char* const argv[], bool (*known_charset)(const std::string&)) {
@@ -74,12 +105,26 @@ CommandLine ParseCommandLine(int argc, char* const argv[], bool (*known_charset)
           return BadUsage("unknown character set " + Quoted(optarg) + " " + kCharsets);
         line.options.charset = optarg;
         break;
+      case kDoor:
+        if (line.options.telnetd) return BadUsage("option '--door' cannot go with '--telnetd'");
+        if (*optarg == '\0') return BadUsage("option " + Quoted(word) + " needs a drop file");
+        line.options.door_file = optarg;
+        break;
+      case kTelnetd:
+        if (!line.options.door_file.empty()) return BadUsage("option '--telnetd' cannot go with '--door'");
+        line.options.telnetd = true;
+        break;
+      case kIdle:
+        if (!ReadIdleSeconds(optarg, line.options.idle_seconds))
+          return BadUsage("bad number of seconds " + Quoted(optarg) + " for '--idle' (0 to " +
+                          std::to_string(kMostIdleSeconds) + "; 0 turns the idle limit off)");
+        break;
       default:
         // Told apart by the word, not by ':' or '?', which C libraries give
         // differently for a value where none is taken.
         if (!long_option || optopt == 0) return BadUsage("unknown option " + RefusedOption(word, long_option));
         if (word.find('=') != std::string::npos) return BadUsage("option " + Quoted(word) + " takes no value");
-        return BadUsage("option " + Quoted(word) + " needs a character set " + kCharsets);  // only --charset has one
+        return BadUsage("option " + Quoted(word) + " needs " + NeededValue(optopt));
     }
   }
   if (optind < argc) return BadUsage("unexpected argument " + Quoted(argv[optind]));
