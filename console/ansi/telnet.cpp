@@ -9,6 +9,17 @@ namespace {
 constexpr unsigned char kTypeIs = 0, kTypeSend = 1;
 constexpr std::size_t kLongestName = 40;
 
+// What the server offers and asks for at the start.
+struct Wish {
+  Telnet::Side side;
+  unsigned char option;
+};
+constexpr Wish kOpening[] = {
+    {Telnet::Side::Local, kEcho},    {Telnet::Side::Local, kSuppressGoAhead}, {Telnet::Side::Remote, kSuppressGoAhead},
+    {Telnet::Side::Local, kBinary},  {Telnet::Side::Remote, kBinary},         {Telnet::Side::Remote, kWindowSize},
+    {Telnet::Side::Remote, kTerminalType},
+};
+
 bool PrintableName(std::string_view name) {
   if (name.empty() || name.size() > kLongestName) return false;
   for (unsigned char c : name) {
@@ -24,13 +35,7 @@ Telnet::Telnet(Mode mode, OutputSink& wire) : mode_(mode), wire_(wire), settled_
 void Telnet::Start() {
   if (mode_ != Mode::Server || started_) return;
   started_ = true;
-  Want(Side::Local, kEcho, true);
-  Want(Side::Local, kSuppressGoAhead, true);
-  Want(Side::Remote, kSuppressGoAhead, true);
-  Want(Side::Local, kBinary, true);
-  Want(Side::Remote, kBinary, true);
-  Want(Side::Remote, kWindowSize, true);
-  Want(Side::Remote, kTerminalType, true);
+  for (const Wish& wish : kOpening) Want(wish.side, wish.option, true);
   Flush();
 }
 
@@ -61,6 +66,7 @@ void Telnet::Receive(std::string_view bytes, std::string& application, std::vect
       case Parse::Verb:
         parse_ = Parse::Data;
         Negotiate(verb_, byte);
+        CheckSettled(events);
         break;
       case Parse::Subnegotiation:
         if (byte == kIac) {
@@ -76,6 +82,7 @@ void Telnet::Receive(std::string_view bytes, std::string& application, std::vect
         } else if (byte == kSe) {
           parse_ = Parse::Data;
           EndSubnegotiation(events);
+          CheckSettled(events);
         } else {
           // A command inside: the subnegotiation was cut short. Drop it and
           // take the command, so that a lost SE cannot swallow the session.
@@ -86,7 +93,6 @@ void Telnet::Receive(std::string_view bytes, std::string& application, std::vect
     }
   }
   Flush();
-  CheckSettled(events);
 }
 
 void Telnet::Write(std::string_view bytes) {
@@ -250,10 +256,9 @@ void Telnet::EndSubnegotiation(std::vector<TelnetEvent>& events) {
 
 void Telnet::CheckSettled(std::vector<TelnetEvent>& events) {
   if (settled_ || !started_) return;
-  for (const Options* side : {&local_, &remote_}) {
-    for (const Option& o : *side) {
-      if (o.state == State::WantYes || o.state == State::WantNo) return;
-    }
+  for (const Wish& wish : kOpening) {
+    State state = States(wish.side)[wish.option].state;
+    if (state == State::WantYes || state == State::WantNo) return;
   }
   if (Enabled(Side::Remote, kWindowSize) && !size_answered_) return;
   if (Enabled(Side::Remote, kTerminalType) && !type_answered_) return;

@@ -268,6 +268,24 @@ TEST(TelnetNegotiation, TheOpeningAsksOnceAndSettlesOnlyWhenTheSizeAndTypeHaveCo
   EXPECT_EQ(wire.Take(), "");
 }
 
+// The settled signal falls between the answers that complete the opening
+// and what follows them, wherever the bytes are cut.
+TEST(TelnetNegotiation, SettledComesRightAfterTheLastAnswerWhateverTheCuts) {
+  const std::string answers =
+      "\xff\xfd\x01\xff\xfd\x03\xff\xfb\x03\xff\xfd\x00\xff\xfb\x00\xff\xfb\x1f\xff\xfb\x18"
+      "\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0\xff\xfa\x18\x00XTERM\xff\xf0\xff\xfa\x1f\x00\x64\x00\x1e\xff\xf0"s;
+  for (std::size_t cut = 0; cut <= answers.size(); ++cut) {
+    Wire wire;
+    Telnet telnet(Telnet::Mode::Server, wire);
+    telnet.Start();
+    std::string application;
+    std::vector<TelnetEvent> events;
+    telnet.Receive(std::string_view(answers).substr(0, cut), application, events);
+    telnet.Receive(std::string_view(answers).substr(cut), application, events);
+    EXPECT_EQ(Describe(events), "size 80x24;type XTERM;settled;size 100x30;") << "cut at " << cut;
+  }
+}
+
 // A client that asks first (as SyncTERM does) is answered, and the opening
 // then asks only for what is not settled yet.
 TEST(TelnetNegotiation, WhatTheClientAskedFirstIsNotAskedAgain) {
