@@ -14,7 +14,8 @@
 // Server: the program is the telnet server. Start() offers to echo and to
 // suppress go-ahead, asks for binary both ways, the window size and the
 // terminal type; each option's state on each side follows the Q method, so
-// no answer ever starts a loop. Settled() says when every answer is in.
+// no answer ever starts a loop. Settled() says when every answer is in,
+// with the size and the type a client agreed to send.
 //
 // Either way, Enter arrives as CR LF, CR NUL, CR or LF and is one CR in the
 // application's bytes, whatever chunks the bytes come in.
@@ -40,7 +41,7 @@ struct TelnetEvent {
   enum class Kind {
     WindowSize,    // columns and rows; 0 where the client does not know
     TerminalType,  // name, as the client sent it
-    Settled,       // server: every answer to Start() is in
+    Settled,       // server: every answer to Start() is in, once
   };
   Kind kind;
   int columns = 0, rows = 0;
