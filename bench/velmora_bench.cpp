@@ -290,11 +290,13 @@ class Scenario {
     SendKey(*terminal_, "@down");
     if (!Key("\r", [&] { return Shows("Press ESC to exit"); }, Milliseconds(0)).done) return Failed("the quit screen");
     report_.Idle("sweep", "the quit screen's sweep on the line", MeasureIdleCpu(*terminal_, 3));
+    std::size_t before = terminal_->bytes_written();
     Burst bye = KeyBurst(*terminal_, "\x1b", [&] { return Shows("Bye!"); }, Milliseconds(0), kLineLimit);
     report_.Output("bye", "Esc on the quit screen to Bye!", bye);
     if (!bye.done) return Failed("Bye!");
     auto status = terminal_->WaitExit(kLineLimit);
     terminal_->WaitForQuiet(Milliseconds(500), kLineLimit);  // the restore, still on its way
+    if (status) ExitBytes(std::string_view(terminal_->transcript()).substr(before));
     if (status) report_.Note("ended: " + Describe(*status) + "; terminal left with " + Describe(terminal_->Modes()));
     Dump();
     return 0;
@@ -302,12 +304,30 @@ class Scenario {
 
   void End() {
     report_.Value("rss_kb", "peak RSS (kB)", double(PeakRssKilobytes(terminal_->pid())), "kB");
+    std::size_t before = terminal_->bytes_written();
     Key("\x1b", [&] { return Shows("Bye!"); });
-    if (auto status = terminal_->WaitExit(Milliseconds(5000)))
+    if (auto status = terminal_->WaitExit(Milliseconds(5000))) {
+      terminal_->WaitForQuiet(Milliseconds(200), kLimit);  // the restore, still on its way
+      ExitBytes(std::string_view(terminal_->transcript()).substr(before));
       report_.Note("ended: " + Describe(*status) + "; terminal left with " + Describe(terminal_->Modes()));
-    else
+    } else {
       report_.Note("still running 5 s after the last Esc");
+    }
     Dump();
+  }
+
+  // From Esc on the quit screen to the end: the rest of the sweep's cycle
+  // (as much as the moment of the Esc leaves of it), the end screen, the
+  // restore and the reprint on the shell's screen, behind leaving the
+  // alternate screen.
+  void ExitBytes(std::string_view sent) {
+    std::size_t bye = sent.find("Bye!"), left = sent.rfind("\x1b[?1049l");
+    report_.Value("exit.bytes", "Esc on the quit screen to the end (bytes)", double(sent.size()), "bytes");
+    if (bye != std::string_view::npos)
+      report_.Value("exit.after_bye_bytes", "of them after the first Bye! (bytes)", double(sent.size() - bye), "bytes");
+    if (left != std::string_view::npos)
+      report_.Value("exit.reprint_bytes", "the reprint on the shell's screen (bytes)", double(sent.size() - left),
+                    "bytes");
   }
 
   int Failed(const std::string& step) {

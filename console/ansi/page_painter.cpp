@@ -104,24 +104,9 @@ void PagePainter::PutCell(int row, int column, Cell cell) {
   cells_.Put(row, column, attribute, glyph.bytes, glyph.alternate);
 }
 
-std::string PagePainter::FinalPageText(const std::string& reset, const std::string& enter_alternate,
-                                       const std::string& exit_alternate) const {
-  std::string text;
-  for (int row = row_offset() + 1; row <= kRows; ++row) {
-    int attribute = -1;
-    for (int column = 1; column <= kColumns; ++column) {
-      Cell cell = page_[(row - 1) * kColumns + column - 1];
-      if (CellAttribute(cell) != attribute) {
-        attribute = CellAttribute(cell);
-        text += inks_->full[attribute];
-      }
-      const Glyph& glyph = glyphs_[CellCode(cell)];
-      text += glyph.alternate ? enter_alternate + glyph.bytes + exit_alternate : glyph.bytes;
-    }
-    text += reset;
-    if (!(wraps_at_margin_ && columns_ == kColumns)) text += "\r\n";
-  }
-  return text;
+std::string PagePainter::FinalPageText(const FinalPageCodes& codes) const {
+  FinalPageLayout layout{row_offset() + 1, wraps_at_margin_ && columns_ == kColumns};
+  return terminal::FinalPageText(page_, layout, glyphs_, *inks_, codes);
 }
 
 }  // namespace velmora::terminal

@@ -9,6 +9,7 @@
 
 #include "console/ansi/cells.h"
 #include "console/ansi/charset.h"
+#include "console/ansi/final_page.h"
 #include "console/ansi/inks.h"
 #include "console/ansi/output_sink.h"
 #include "console/device.h"
@@ -53,10 +54,8 @@ class PagePainter {
   void Invalidate() { shadow_valid_ = false; }
 
   // The rows of the page the view shows, printed as text from the cursor
-  // on: each row in its colours, then a reset (sgr0) and, unless writing
-  // the last column moves on by itself, CR LF.
-  std::string FinalPageText(const std::string& reset, const std::string& enter_alternate,
-                            const std::string& exit_alternate) const;
+  // on (final_page.h).
+  std::string FinalPageText(const FinalPageCodes& codes) const;
 
   CellWriter& cells() { return cells_; }
 

@@ -68,6 +68,10 @@ class TerminalDevice : public Device {
         start_(std::chrono::steady_clock::now()),
         paced_(out_, QueuedBytes, screen_->speaks_ansi(),
                [this](const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus) {
+                 if (closing_) {
+                   screen_->KeepPage(cells, pointer, focus);
+                   return;
+                 }
                  terminal::OutputUnderway output;
                  screen_->Present(cells, pointer, focus);
                },
@@ -80,6 +84,9 @@ class TerminalDevice : public Device {
   }
 
   ~TerminalDevice() override {
+    // A page still waiting for the line goes straight into the reprint on
+    // the shell's screen instead of onto the alternate screen first.
+    closing_ = keep_last_page_ && screen_->reprints_final_page();
     if (!terminal_gone_) FinishOutput(keep_last_page_ ? kFinishLimit : kEndingFinishLimit);
     // Mouse reporting goes off even after a hang-up: SIGHUP can come from a
     // kill while the terminal stays, and a terminal that is really gone
@@ -282,6 +289,7 @@ class TerminalDevice : public Device {
   bool mouse_on_ = false;
   bool terminal_gone_ = false;
   bool keep_last_page_ = false;
+  bool closing_ = false;
   bool rang_bell_ = false;
   Milliseconds last_bell_{0};
 };

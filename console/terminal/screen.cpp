@@ -251,8 +251,11 @@ std::string TerminalScreen::ClosingBytes(bool show_final_page) {
   std::string bytes = painter_.cells().Release() + palette_.palette_reset() + Capability("cnorm");
   if (!Capability("smcup").empty()) {  // newterm switched to it, even if Open failed later
     bytes += Capability("rmcup");
-    if (show_final_page && page_shown)
-      bytes += painter_.FinalPageText(Capability("sgr0"), Capability("smacs"), Capability("rmacs"));
+    if (show_final_page && page_shown) {
+      FinalPageCodes codes{Capability("sgr0"), Capability("smacs"), Capability("rmacs"), Capability("ed"),
+                           Capability("el"), [cuf = Capability("cuf")](int cells) { return Formatted(cuf, cells); }};
+      bytes += painter_.FinalPageText(codes);
+    }
   } else if (int below = origin_row_ + kRows - row_offset(); page_shown && lines_ > below) {
     bytes += Capability("cup", below, 0);  // the shell goes on below the page
   } else {

@@ -45,6 +45,13 @@ class TerminalScreen {
   // focus: the cell where the terminal's cursor is left.
   void Present(const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus = {});
 
+  // The page Close(true) prints, not drawn now: it would be replaced at once.
+  void KeepPage(const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus) {
+    painter_.SetPage(cells, pointer, focus);
+  }
+  // Close leaves an alternate screen, and so prints the last page anew.
+  bool reprints_final_page() const { return alternate_screen_; }
+
   // Called with the size of each update of the cells; what it returns goes
   // out behind them in the same write (a status request).
   void FollowUpdates(std::function<std::string(std::size_t bytes)> follow) { painter_.FollowUpdates(std::move(follow)); }

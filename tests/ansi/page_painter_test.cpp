@@ -137,18 +137,5 @@ TEST_F(Painter, WithoutABlockGlyphABlockIsABlankInItsOwnInk) {
   EXPECT_EQ(Paint(), "<0,0>" + Look(BlockInk(0x1C)) + " ");
 }
 
-TEST_F(Painter, TheFinalPageIsEveryShownRowFromAResetEndedByCrLfUnlessTheMarginWraps) {
-  Set(2, 1, 'A', 0x1F);
-  painter.SetPage(page, std::nullopt, std::nullopt);
-  painter.SetTerminal(24, kColumns, false, 0, 0, 1);
-  std::string text = painter.FinalPageText("[0]", "[in]", "[out]");
-  EXPECT_EQ(text.substr(0, 6), "{1F}A{");
-  std::size_t rows = 0;
-  for (std::size_t at = 0; (at = text.find("[0]\r\n", at)) != std::string::npos; at += 5) ++rows;
-  EXPECT_EQ(rows, 24u);
-  painter.SetTerminal(24, kColumns, true, 0, 0, 1);
-  EXPECT_EQ(painter.FinalPageText("[0]", "[in]", "[out]").find("\r\n"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace velmora::terminal

@@ -34,9 +34,22 @@ TEST_F(VelmoraInTerminal, ReadFillOutSaveAndSayBye) {
   auto status = terminal->WaitExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
+  terminal->WaitForQuiet(Milliseconds(100), Milliseconds(2000));
   TerminalModes after = terminal->Modes();
-  EXPECT_TRUE(after.echo && after.canonical && after.cursor_visible && after.mouse == 0)
+  EXPECT_TRUE(after.echo && after.canonical && after.cursor_visible && after.mouse == 0 &&
+              !after.alternate_screen)
       << Describe(after);
+  // The shell's screen, from the row the program started on: the box where
+  // the page had it, in its colours, nothing above it, the clock on the
+  // page's last row and the cursor on the line below, for the prompt.
+  ExpectByeBox();
+  EXPECT_FALSE(ShownBackground(terminal->Cell(13, 38)).is_default) << "Bye! in the box's colours";
+  for (int row = 1; row <= 11; ++row) EXPECT_EQ(terminal->RowText(row), "") << row;
+  std::string clock_row = terminal->RowText(25);
+  EXPECT_TRUE(clock_row.find(" AM") != std::string::npos || clock_row.find(" PM") != std::string::npos)
+      << terminal->ScreenText();
+  EXPECT_EQ(terminal->CursorPosition(), std::make_pair(26, 1));
+  EXPECT_EQ(terminal->RowText(26), "");
 }
 
 // A NETWORK.INF that cannot be read (here a FIFO, which would block a
