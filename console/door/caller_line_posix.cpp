@@ -66,7 +66,9 @@ void CallerLine::Write(std::string_view bytes, Milliseconds stall_limit) {
     if (EndingSignalPending()) return;  // the device ends now: the rest need not go
     auto left = std::chrono::duration_cast<Milliseconds>(progress + stall_limit - Clock::now());
     if (left.count() <= 0) {
-      End("the caller took no output for " + std::to_string(stall_limit.count() / 1000) + " s");
+      long count = stall_limit.count();
+      End("the caller took no output for " +
+          (count % 1000 == 0 ? std::to_string(count / 1000) + " s" : std::to_string(count) + " ms"));
       return;
     }
     pollfd watched[2] = {{out_fd_, POLLOUT, 0}, {wake_fd_, POLLIN, 0}};
