@@ -49,6 +49,20 @@ void CallerLine::End(std::string reason) {
   if (end_reason_.empty()) end_reason_ = std::move(reason);
 }
 
+void CallerLine::EndStalled(Milliseconds limit) {
+  long count = limit.count();
+  End("the caller took no output for " +
+      (count % 1000 == 0 ? std::to_string(count / 1000) + " s" : std::to_string(count) + " ms"));
+}
+
+void CallerLine::WatchQueue() {
+  int queued = QueuedBytes();
+  Clock::time_point now = Clock::now();
+  if (queued == 0 || last_queued_ == 0 || queued < last_queued_) queue_moved_ = now;
+  last_queued_ = queued;
+  if (queued > 0 && now - queue_moved_ >= stall_limit_) EndStalled(stall_limit_);
+}
+
 void CallerLine::Write(std::string_view bytes, Milliseconds stall_limit) {
   Clock::time_point progress = Clock::now();
   while (!bytes.empty() && !ended()) {
@@ -66,9 +80,7 @@ void CallerLine::Write(std::string_view bytes, Milliseconds stall_limit) {
     if (EndingSignalPending()) return;  // the device ends now: the rest need not go
     auto left = std::chrono::duration_cast<Milliseconds>(progress + stall_limit - Clock::now());
     if (left.count() <= 0) {
-      long count = stall_limit.count();
-      End("the caller took no output for " +
-          (count % 1000 == 0 ? std::to_string(count / 1000) + " s" : std::to_string(count) + " ms"));
+      EndStalled(stall_limit);
       return;
     }
     pollfd watched[2] = {{out_fd_, POLLOUT, 0}, {wake_fd_, POLLIN, 0}};

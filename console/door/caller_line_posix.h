@@ -35,6 +35,11 @@ class CallerLine {
   // What the kernel still holds for the caller, where it tells.
   int QueuedBytes() const;
 
+  // Ends the line once the kernel has held bytes for the caller and sent
+  // none of them for the stall limit: a line that paces its output writes
+  // nothing more meanwhile, so no write of its own would stall.
+  void WatchQueue();
+
   int in_fd() const { return in_fd_; }
   int out_fd() const { return out_fd_; }
   int in_flags() const { return in_flags_; }
@@ -42,12 +47,15 @@ class CallerLine {
 
  private:
   void End(std::string reason);
+  void EndStalled(Milliseconds limit);
 
   int in_fd_, out_fd_, wake_fd_;
   Milliseconds stall_limit_;
   int in_flags_ = -1, out_flags_ = -1;  // as they were before the line
   bool out_is_fifo_ = false;
   std::string end_reason_;
+  int last_queued_ = 0;
+  std::chrono::steady_clock::time_point queue_moved_;
 };
 
 }  // namespace velmora::door

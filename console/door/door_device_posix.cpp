@@ -32,6 +32,8 @@ constexpr Milliseconds kBellInterval{200};
 constexpr Milliseconds kFinishLimit{2000};
 constexpr Milliseconds kClosingStall{1000};
 constexpr WindowSize kClassicSize{25, 80};
+// How often a line whose kernel holds bytes for the caller is looked at.
+constexpr Milliseconds kQueueWatch{500};
 
 bool device_open = false;  // signals and the descriptors are process-wide
 
@@ -252,6 +254,7 @@ class DoorDevice : public Device {
   // Reads what has come while there is room for it; a size the caller
   // reported shows the page anew.
   void Read() {
+    line_.WatchQueue();
     if (queue_->HasRoom()) {
       raw_.clear();
       line_.Read(raw_);
@@ -275,7 +278,9 @@ class DoorDevice : public Device {
   bool WaitUntil(Milliseconds end) {
     Milliseconds now = Monotonic();
     if (now >= end) return false;
-    line_.Wait(queue_->Shorten(paced_->Shorten(end - now, now)), queue_->HasRoom());
+    Milliseconds wait = queue_->Shorten(paced_->Shorten(end - now, now));
+    if (wait > kQueueWatch && line_.QueuedBytes() > 0) wait = kQueueWatch;  // for WatchQueue
+    line_.Wait(wait, queue_->HasRoom());
     return true;
   }
 

@@ -45,6 +45,19 @@ TEST_F(SocketLine, EndsWhenThePeerTakesNothingForTheStallLimit) {
   EXPECT_GT(line.QueuedBytes(), 0);
 }
 
+// What a paced device sees: a little output, which the kernel holds as the
+// peer reads none of it, and no write that blocks.
+TEST_F(SocketLine, EndsWhenTheKernelHoldsItsBytesForTheStallLimit) {
+  CallerLine line(pair_[0], pair_[0], -1, Milliseconds(100));
+  line.Write("a page");
+  ASSERT_FALSE(line.ended());
+  for (int i = 0; i < 500 && !line.ended(); ++i) {
+    line.WatchQueue();
+    usleep(10'000);
+  }
+  EXPECT_EQ(line.end_reason(), "the caller took no output for 100 ms");
+}
+
 TEST_F(SocketLine, WriteToAClosedPeerEndsTheLine) {
   CallerLine line(pair_[0], pair_[0], -1, Milliseconds(30000));
   ClosePeer();
