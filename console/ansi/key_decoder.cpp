@@ -120,9 +120,10 @@ void InterpretSs3(unsigned char final, std::vector<InputEvent>& events) {
 
 KeyDecoder::KeyDecoder(HighBytes high_bytes, TerminalKeys terminal_keys) : high_bytes_(high_bytes) {
   for (auto& entry : terminal_keys) {
-    // One-byte strings would shadow Ctrl+letters; Backspace's 127 and 8 are
-    // known anyway.
-    if (entry.first.size() >= 2 && entry.first.size() < kMaxPending && !entry.second.empty())
+    // One-byte strings would shadow Ctrl+letters, except DEL, which is
+    // Backspace on some terminals and Delete on others.
+    bool long_enough = entry.first.size() >= 2 || entry.first == "\x7f";
+    if (long_enough && entry.first.size() < kMaxPending && !entry.second.empty())
       terminal_keys_.push_back(std::move(entry));
   }
 }

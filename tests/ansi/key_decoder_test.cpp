@@ -149,6 +149,16 @@ TEST(KeyDecoder, TerminalKeyStringsComeFirst) {
   EXPECT_EQ(Describe(events), Ext(72) + " " + Ext(80) + " " + Ext(77));
 }
 
+// DEL may be the terminal's Delete key; other one-byte strings never replace
+// the Ctrl+letter they are.
+TEST(KeyDecoder, OneByteTerminalKeyOnlyForDel) {
+  KeyDecoder decoder(HighBytes::Cp437, {{"\x7f", std::string("\0S", 2)},
+                                        {"\x01", std::string("\0G", 2)}});
+  std::vector<InputEvent> events;
+  decoder.Feed("\x7f\x01\x08", events);
+  EXPECT_EQ(Describe(events), Ext(83) + " " + Key(1) + " " + Key(8));
+}
+
 // Outside UTF-8: Latin-1 turned into the PC's codes, or from a PC-ANSI
 // terminal the codes themselves, 128-255 all of them.
 TEST(KeyDecoder, HighBytesOutsideUtf8) {

@@ -1,0 +1,47 @@
+#pragma once
+// The door device: the program run by a BBS (or by its own server) for one
+// caller, on the descriptors it was handed, with fixed PC-ANSI sequences
+// and no terminfo or curses. Destroying it leaves the caller's screen clean
+// and the descriptors as they were.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/ansi/charset.h"
+#include "console/device.h"
+#include "console/door/caller_keys.h"
+#include "console/door/line_filters.h"
+
+namespace velmora::door {
+
+enum class Transport {
+  Tty,     // standard input and output are a terminal the BBS made: its modes are set raw and back
+  Stdio,   // standard input and output are pipes or a socket, as they are
+  Socket,  // an inherited socket, by its descriptor number
+};
+
+struct DoorSettings {
+  Transport transport = Transport::Stdio;
+  int socket_fd = -1;  // Transport::Socket
+  // Unknown ones are asked of the caller's terminal: the character set by
+  // where a zero-width no-break space leaves the cursor (CP437 when it does
+  // not answer), the size by a cursor report from the far corner (80x25).
+  std::optional<terminal::Charset> charset;
+  WindowSize size;
+  // Unknown: PC-ANSI keys with CP437, xterm's with UTF-8.
+  std::optional<KeyFamily> keys;
+  // Where a line protocol sits (telnet); null: the bytes as they are. Both
+  // must outlive the device.
+  InputFilter* input_filter = nullptr;
+  OutputFilter* output_filter = nullptr;
+  // How long output may wait for a caller who takes none before the device
+  // ends, and how long the terminal has to answer the probe.
+  Milliseconds stall_limit{30000};
+  Milliseconds probe_wait{1000};
+};
+
+// Opens the device on the caller's line. Returns null with a one-line reason
+// when the descriptors are not what the transport needs.
+std::unique_ptr<Device> OpenDoorDevice(const DoorSettings& settings, std::string& error);
+
+}  // namespace velmora::door

@@ -1,0 +1,392 @@
+#include "console/door/door_device.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "console/ansi/input_queue.h"
+#include "console/ansi/output_sink.h"
+#include "console/ansi/paced_output.h"
+#include "console/door/caller_line_posix.h"
+#include "console/door/caller_probe.h"
+#include "console/door/caller_screen.h"
+#include "console/door/door_signals_posix.h"
+
+namespace velmora::door {
+
+namespace {
+
+using terminal::Charset;
+
+constexpr Milliseconds kBellInterval{200};
+// A normal end lets the line take the last page and the terminal answer
+// what was asked of it; the closing bytes then wait no longer than this for
+// a caller who takes nothing.
+constexpr Milliseconds kFinishLimit{2000};
+constexpr Milliseconds kClosingStall{1000};
+constexpr WindowSize kClassicSize{25, 80};
+// How often a line whose kernel holds bytes for the caller is looked at.
+constexpr Milliseconds kQueueWatch{500};
+
+bool device_open = false;  // signals and the descriptors are process-wide
+
+const char* SignalReason(int signal_number) {
+  switch (signal_number) {
+    case SIGHUP: return "the caller hung up (SIGHUP)";
+    case SIGTERM: return "terminated";
+    case SIGINT: return "interrupted";
+    case SIGQUIT: return "quit";
+    default: return "ended by a signal";
+  }
+}
+
+// The line as the byte level's sink, through the output filter.
+class FilteredSink : public terminal::OutputSink {
+ public:
+  FilteredSink(CallerLine& line, OutputFilter& filter) : line_(line), filter_(filter) {}
+  void Write(std::string_view bytes) override {
+    filtered_.clear();
+    filter_.Filter(bytes, filtered_);
+    line_.Write(filtered_);
+  }
+
+ private:
+  CallerLine& line_;
+  OutputFilter& filter_;
+  std::string filtered_;
+};
+
+// A terminal's modes raw while it lives (no echo, no line editing, no
+// signals from keys, no output processing), as they were afterwards.
+class RawModes {
+ public:
+  RawModes(int fd, std::optional<termios> saved) : fd_(fd), saved_(saved) {
+    if (!saved_) return;
+    termios raw = *saved_;
+    raw.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+    raw.c_oflag &= ~tcflag_t(OPOST);
+    raw.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag = (raw.c_cflag & ~tcflag_t(CSIZE | PARENB)) | CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd_, TCSANOW, &raw);
+  }
+  ~RawModes() {
+    if (!saved_) return;
+    tcsetattr(fd_, TCSANOW, &*saved_);
+    tcflush(fd_, TCIFLUSH);  // the caller's keys left unread are not the BBS's
+  }
+  RawModes(const RawModes&) = delete;
+  RawModes& operator=(const RawModes&) = delete;
+
+ private:
+  int fd_;
+  std::optional<termios> saved_;
+};
+
+struct Probed {
+  Charset charset = Charset::Cp437;
+  WindowSize size = kClassicSize;
+  std::string keys;  // what the caller typed meanwhile
+};
+
+class DoorDevice : public Device {
+ public:
+  DoorDevice(const DoorSettings& settings, int in_fd, int out_fd, std::optional<termios> modes)
+      : input_filter_(settings.input_filter != nullptr ? *settings.input_filter : pass_input_),
+        output_filter_(settings.output_filter != nullptr ? *settings.output_filter : pass_output_),
+        line_(in_fd, out_fd, DoorWakeFd(), settings.stall_limit),
+        modes_(in_fd, modes),
+        sink_(line_, output_filter_),
+        start_(std::chrono::steady_clock::now()) {
+    CrashRestore restore;
+    restore.out_fd = out_fd;
+    restore.bytes = CallerScreen::kClosing;
+    if (modes) restore.modes_fd = in_fd, restore.modes = *modes;
+    restore.flag_fds[0] = in_fd, restore.flags[0] = line_.in_flags();
+    if (out_fd != in_fd) restore.flag_fds[1] = out_fd, restore.flags[1] = line_.out_flags();
+    ArmCrashRestore(restore);
+
+    Probed probed = Probe(settings);
+    screen_.emplace(sink_, probed.charset);
+    screen_->SetSize(probed.size);
+    sink_.Write(CallerScreen::kOpening);
+    KeyFamily keys = settings.keys.value_or(probed.charset == Charset::Cp437 ? KeyFamily::PcAnsi : KeyFamily::Xterm);
+    queue_.emplace(terminal::InputBytes(probed.charset), CallerKeys(keys));
+    queue_->Feed(probed.keys);
+    paced_.emplace(sink_, [this] { return line_.QueuedBytes(); }, true,
+                   [this](const ScreenBlock& cells, std::optional<PointerCell> pointer,
+                          std::optional<PointerCell> focus) { screen_->Present(cells, pointer, focus); },
+                   Monotonic());
+    screen_->FollowUpdates([this](std::size_t bytes) { return paced_->Follow(bytes, Monotonic()); });
+  }
+
+  ~DoorDevice() override {
+    if (!hung_up_ && !HangUpSignal(TakeEndingSignal())) {
+      FinishOutput();
+      if (!HangUpSignal(TakeEndingSignal())) {
+        std::string closing;
+        output_filter_.Filter(screen_->Release() + CallerScreen::kClosing, closing);
+        line_.Write(closing, kClosingStall);
+      }
+    }
+    DisarmCrashRestore();
+    RemoveDoorSignals();
+    device_open = false;
+  }
+
+  void Present(const TextPage& page, std::optional<PointerCell> pointer) override {
+    CheckEnded();
+    paced_->Present(page, pointer, Monotonic());
+    CheckEnded();
+  }
+
+  std::optional<InputEvent> PollEvent() override {
+    CheckEnded();
+    Read();
+    CheckEnded();
+    if (screen_->too_small()) {
+      queue_->Discard();  // the page is not shown, so nothing may act on it
+      return std::nullopt;
+    }
+    return queue_->Next();
+  }
+
+  void WaitForInput(Milliseconds longest) override {
+    Milliseconds end = Monotonic() + longest;
+    for (;;) {
+      CheckEnded();
+      Read();
+      CheckEnded();
+      if (queue_->HasEvents() || !WaitUntil(end)) return;
+    }
+  }
+
+  void Sleep(Milliseconds duration) override {
+    Milliseconds end = Monotonic() + duration;
+    do {
+      CheckEnded();
+      Read();
+      CheckEnded();
+    } while (WaitUntil(end));
+  }
+
+  Milliseconds Monotonic() override {
+    return std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - start_);
+  }
+
+  LocalTime Now() override {
+    auto now = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    localtime_r(&seconds, &tm);
+    auto since_second = now - std::chrono::system_clock::from_time_t(seconds);
+    int hundredths = int(std::chrono::duration_cast<Milliseconds>(since_second).count() / 10);
+    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                     hundredths > 99 ? 99 : hundredths};
+  }
+
+  // The caller's terminal has no speaker to set: its bell, not too often.
+  void StartTone(int frequency, double ticks) override {
+    if (frequency <= 0 || ticks <= 0) return;
+    Milliseconds now = Monotonic();
+    if (rang_bell_ && now - last_bell_ < kBellInterval) return;
+    rang_bell_ = true;
+    last_bell_ = now;
+    sink_.Write("\a");
+  }
+
+  bool EnableMouse() override { return false; }
+  void DisableMouse() override {}
+
+ private:
+  // Asks the caller's terminal what the settings leave unknown.
+  Probed Probe(const DoorSettings& settings) {
+    Probed probed;
+    if (settings.charset) probed.charset = *settings.charset;
+    if (settings.size.known()) probed.size = settings.size;
+    bool ask_charset = !settings.charset, ask_size = !settings.size.known();
+    if (!ask_charset && !ask_size) return probed;
+    sink_.Write(ProbeRequest(ask_charset, ask_size));
+    std::size_t expected = std::size_t(ask_charset) + std::size_t(ask_size);
+    ProbeReader reader;
+    Milliseconds end = Monotonic() + settings.probe_wait;
+    std::optional<WindowSize> reported;
+    while (reader.reports().size() < expected && !line_.ended() && !EndingSignalPending()) {
+      Milliseconds left = end - Monotonic();
+      if (left.count() <= 0) break;
+      line_.Wait(left, true);
+      std::string raw, bytes;
+      line_.Read(raw);
+      input_filter_.Filter(raw, bytes);
+      reader.Feed(bytes);
+      if (std::string replies = input_filter_.TakeReplies(); !replies.empty()) line_.Write(replies);
+      if (auto size = input_filter_.TakeSize(); size && size->known()) reported = size;
+    }
+    reader.Finish();
+    const auto& reports = reader.reports();
+    std::size_t next = 0;
+    if (ask_charset && next < reports.size()) probed.charset = CharsetFromReport(reports[next++]);
+    if (ask_size && next < reports.size()) probed.size = SizeFromReport(reports[next]);
+    if (ask_size && !probed.size.known()) probed.size = reported.value_or(kClassicSize);
+    probed.keys = reader.TakeOther();
+    return probed;
+  }
+
+  void CheckEnded() {
+    if (int signal_number = TakeEndingSignal(); signal_number != 0) {
+      hung_up_ = hung_up_ || HangUpSignal(signal_number);
+      throw DeviceEnded{signal_number, SignalReason(signal_number)};
+    }
+    if (line_.ended()) {
+      hung_up_ = true;
+      throw DeviceEnded{0, line_.end_reason()};
+    }
+  }
+
+  // Reads what has come while there is room for it; a size the caller
+  // reported shows the page anew.
+  void Read() {
+    line_.WatchQueue();
+    if (queue_->HasRoom()) {
+      raw_.clear();
+      line_.Read(raw_);
+      if (!raw_.empty()) {
+        filtered_.clear();
+        input_filter_.Filter(raw_, filtered_);
+        queue_->Feed(filtered_);
+      }
+    }
+    queue_->FlushIfQuiet();
+    if (std::string replies = input_filter_.TakeReplies(); !replies.empty()) line_.Write(replies);
+    if (auto size = input_filter_.TakeSize(); size && size->known()) {
+      screen_->SetSize(*size);
+      screen_->Repaint();
+    }
+    paced_->Answered(queue_->TakeStatusAnswers(), Monotonic());
+  }
+
+  // Waits for input or a signal until `end`, no longer than until the line
+  // may have become free while a page waits for it. False once `end` has come.
+  bool WaitUntil(Milliseconds end) {
+    Milliseconds now = Monotonic();
+    if (now >= end) return false;
+    Milliseconds wait = queue_->Shorten(paced_->Shorten(end - now, now));
+    if (wait > kQueueWatch && line_.QueuedBytes() > 0) wait = kQueueWatch;  // for WatchQueue
+    line_.Wait(wait, queue_->HasRoom());
+    return true;
+  }
+
+  void FinishOutput() {
+    Milliseconds end = Monotonic() + kFinishLimit;
+    while (!paced_->Done() && !line_.ended() && !EndingSignalPending()) {
+      Read();
+      if (paced_->Done() || !WaitUntil(end)) break;
+    }
+    paced_->Forget();
+  }
+
+  InputFilter pass_input_;
+  OutputFilter pass_output_;
+  InputFilter& input_filter_;
+  OutputFilter& output_filter_;
+  CallerLine line_;
+  RawModes modes_;
+  FilteredSink sink_;
+  std::chrono::steady_clock::time_point start_;
+  std::optional<CallerScreen> screen_;
+  std::optional<terminal::InputQueue> queue_;
+  std::optional<terminal::PacedOutput> paced_;
+  std::string raw_, filtered_;
+  bool hung_up_ = false;
+  bool rang_bell_ = false;
+  Milliseconds last_bell_{0};
+};
+
+bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
+
+// An inherited descriptor that should be a connected stream socket.
+bool CheckSocket(int fd, std::string& error) {
+  std::string name = "descriptor " + std::to_string(fd);
+  struct stat status {};
+  if (fd < 0 || !IsOpen(fd) || fstat(fd, &status) != 0) {
+    error = name + " is not open";
+    return false;
+  }
+  if (!S_ISSOCK(status.st_mode)) {
+    error = name + " is not a socket";
+    return false;
+  }
+  int type = 0;
+  socklen_t length = sizeof type;
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0) {
+    error = name + " is a socket that cannot be used (" + std::strerror(errno) + ")";
+    return false;
+  }
+  if (type != SOCK_STREAM) {
+    error = name + " is not a stream socket";
+    return false;
+  }
+  return true;
+}
+
+bool CheckStdio(std::string& error) {
+  if (!IsOpen(STDIN_FILENO)) error = "standard input is closed";
+  else if (!IsOpen(STDOUT_FILENO)) error = "standard output is closed";
+  return error.empty();
+}
+
+}  // namespace
+
+std::unique_ptr<Device> OpenDoorDevice(const DoorSettings& settings, std::string& error) {
+  if (device_open) {
+    error = "a door device is open already";
+    return nullptr;
+  }
+  int in_fd = STDIN_FILENO, out_fd = STDOUT_FILENO;
+  std::optional<termios> modes;
+  switch (settings.transport) {
+    case Transport::Tty: {
+      termios saved{};
+      if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        error = "standard input and output are not a terminal";
+        return nullptr;
+      }
+      if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+        error = "the terminal's modes cannot be read";
+        return nullptr;
+      }
+      modes = saved;
+      break;
+    }
+    case Transport::Stdio:
+      if (!CheckStdio(error)) return nullptr;
+      break;
+    case Transport::Socket:
+      if (!CheckSocket(settings.socket_fd, error)) return nullptr;
+      in_fd = out_fd = settings.socket_fd;
+      break;
+  }
+  if (!InstallDoorSignals()) {
+    error = "the signal pipe could not be made";
+    return nullptr;
+  }
+  try {
+    auto device = std::make_unique<DoorDevice>(settings, in_fd, out_fd, modes);
+    device_open = true;
+    return device;
+  } catch (...) {
+    DisarmCrashRestore();
+    RemoveDoorSignals();
+    throw;
+  }
+}
+
+}  // namespace velmora::door
