@@ -34,6 +34,9 @@ if(NOT newest MATCHES "^## ${PROJECT_VERSION} - ([0-9][0-9][0-9][0-9]-[0-9][0-9]
 endif()
 set(release_date ${CMAKE_MATCH_1})
 find_program(GROFF groff REQUIRED)
+# Debian's zip, told to store no owner and no times but the one date: the
+# zip that cmake -E tar writes holds each file's change time, which no
+# build can set.
 find_program(ZIP zip REQUIRED)
 set(windows_zip ${PROJECT_BINARY_DIR}/velmora-${PROJECT_VERSION}-windows.zip)
 set(zip_sources README.md LICENSE docs/velmora.1 examples/NETWORK.INF)
