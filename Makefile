@@ -5,7 +5,10 @@
 # make install [PREFIX=/usr/local] [DESTDIR=]  a Release build, installed
 # make package  the Debian packages in build-package/ (dpkg-buildpackage on a
 #               copy of the tree), checked by lintian
-# make windows  build-windows/velmora.exe, cross-built with mingw-w64
+# make windows  the Windows release, cross-built with mingw-w64: in
+#               build-windows/, velmora.exe (no debug information) and
+#               velmora-<version>-windows.zip
+# make windows-debug  build-windows-debug/velmora.exe, with debug information
 # make test-windows  its tests under wine, and velmora.exe under wine in a
 #                    pseudo-terminal (a test program of a Linux build)
 # make screenshots  the README's pictures in docs/, from xterm on a virtual display
@@ -14,15 +17,16 @@ SANITIZE_BUILD ?= build-sanitize
 RELEASE_BUILD ?= build-release
 PACKAGE_BUILD ?= build-package
 WINDOWS_BUILD ?= build-windows
+WINDOWS_DEBUG_BUILD ?= build-windows-debug
 WINE_TEST_BUILD ?= build-windows-e2e
-WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix wine64 googletest
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix wine64 googletest zip
 SCREENSHOT_PACKAGES = xvfb xterm x11-apps xdotool netpbm xfonts-base
 JOBS ?= $(shell nproc)
 OWN_RUN_DIR = $(BUILD)/run
 RUN_DIR ?= $(OWN_RUN_DIR)
 PREFIX ?= /usr/local
 
-.PHONY: run test test-sanitize build release install package windows test-windows screenshots deps bench clean
+.PHONY: run test test-sanitize build release install package windows windows-debug test-windows screenshots deps bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -60,12 +64,20 @@ package:
 
 windows:
 	@scripts/install-deps.sh $(WINDOWS_PACKAGES)
-	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
-	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows_zip
 
-# Both test runs end with no wine process of the prefix left, pass or fail.
+windows-debug:
+	@scripts/install-deps.sh $(WINDOWS_PACKAGES)
+	@cmake -S . -B $(WINDOWS_DEBUG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+	@cmake --build $(WINDOWS_DEBUG_BUILD) -j $(JOBS) --target velmora
+
+# The release build's tests and the release's velmora.exe; both test runs
+# end with no wine process of the prefix left, pass or fail.
 test-windows: windows
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@cmake -S . -B $(WINE_TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVELMORA_WINDOWS_EXE=$(abspath $(WINDOWS_BUILD))/velmora.exe >/dev/null
 	@cmake --build $(WINE_TEST_BUILD) -j $(JOBS) --target velmora_wine_test
@@ -83,4 +95,5 @@ bench: build
 	@bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD) $(WINE_TEST_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD) $(WINDOWS_DEBUG_BUILD) \
+	  $(WINE_TEST_BUILD)
