@@ -1,7 +1,9 @@
 // The line pacer on its own: the line counts as busy while the kernel holds
-// bytes for it or a status request sent behind enough output is
-// unanswered, and a terminal that never answers is not waited for.
+// bytes for it or a request sent behind enough output is unanswered; a
+// terminal that answers neither request is paced by its line's rate.
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "console/ansi/key_decoder.h"
 #include "console/ansi/line_pacer.h"
@@ -50,25 +52,105 @@ TEST_F(Pacer, BusyWhileTheKernelHoldsBytesForTheLine) {
   EXPECT_FALSE(pacer.Busy(At(2)));
 }
 
-TEST_F(Pacer, ATerminalThatDoesNotAnswerTheProbeIsNeitherWaitedForNorAskedAgain) {
+// The status request unanswered in time, a position request goes behind
+// the next output, whatever its size; answered, it is the request used.
+TEST_F(Pacer, AnUnansweredStatusRequestIsFollowedByAPositionRequestThatIsUsedOnceAnswered) {
   pacer.Probe(At(0));
-  EXPECT_NE(pacer.Sent(4000, At(1)), nullptr);
-  EXPECT_FALSE(pacer.Busy(At(2))) << "not known to answer yet";
-  EXPECT_FALSE(pacer.Busy(LinePacer::kFirstAnswerWait));
+  EXPECT_EQ(pacer.Sent(4000, At(1)), nullptr) << "the probe is still awaited";
+  EXPECT_EQ(pacer.PositionAnswersDue(At(1)), 0);
+  EXPECT_FALSE(pacer.Busy(At(2), false)) << "not known to answer: no wait for an answer";
+  EXPECT_EQ(pacer.Sent(10, LinePacer::kStatusProbeWait - Milliseconds(1)), nullptr);
+  ASSERT_STREQ(pacer.Sent(10, LinePacer::kStatusProbeWait), LinePacer::kPositionRequest);
+  EXPECT_EQ(pacer.PositionAnswersDue(At(1001)), 1);
+  pacer.Answered(0, 1);
+  EXPECT_EQ(pacer.PositionAnswersDue(At(1002)), 0);
+  EXPECT_FALSE(pacer.Busy(At(1002)));
+  EXPECT_EQ(pacer.Sent(100, At(1003)), nullptr) << "small output asks nothing";
+  ASSERT_STREQ(pacer.Sent(4000, At(1004)), LinePacer::kPositionRequest);
+  EXPECT_TRUE(pacer.Busy(At(1005)));
+  EXPECT_EQ(pacer.PositionAnswersDue(At(1005)), 1);
+  pacer.Answered(0, 1);
+  EXPECT_FALSE(pacer.Busy(At(1006)));
   EXPECT_FALSE(pacer.Awaiting());
-  EXPECT_EQ(pacer.Sent(4000, At(3001)), nullptr);
+}
+
+// Answering neither, the terminal is asked nothing more, and the line is
+// busy until what was sent should have gone through at its rate (here 1000
+// bytes a second); no newer page to merge, the rate holds nothing back.
+TEST_F(Pacer, ATerminalThatAnswersNeitherIsPacedByTheLinesRate) {
+  LinePacer silent{[this] { return queued; }, true, 1000};
+  silent.Probe(At(0));
+  ASSERT_STREQ(silent.Sent(10, LinePacer::kStatusProbeWait), LinePacer::kPositionRequest);
+  Milliseconds given_up = LinePacer::kStatusProbeWait + LinePacer::kFirstAnswerWait + Milliseconds(5 * 10);
+  silent.Busy(given_up - Milliseconds(1));
+  EXPECT_TRUE(silent.Awaiting()) << "not given up before its time";
+  EXPECT_FALSE(silent.Busy(given_up));
+  EXPECT_FALSE(silent.Awaiting());
+  Milliseconds t = given_up + Milliseconds(1);
+  EXPECT_EQ(silent.Sent(2000, t), nullptr);
+  EXPECT_TRUE(silent.Busy(t + Milliseconds(1999)));
+  EXPECT_EQ(silent.RecheckAfter(t + Milliseconds(500)), Milliseconds(1500));
+  EXPECT_FALSE(silent.Busy(t + Milliseconds(1), false));
+  EXPECT_FALSE(silent.Busy(t + Milliseconds(2000)));
+  EXPECT_EQ(silent.Sent(4000, t + Milliseconds(2001)), nullptr) << "not asked again";
+  EXPECT_FALSE(silent.Awaiting());
+  queued = 12;
+  EXPECT_TRUE(silent.Busy(t + Milliseconds(9000))) << "the kernel's count still holds";
+}
+
+// Given up on, a terminal that answers after all is asked again, in the
+// request it answered.
+TEST_F(Pacer, ALateAnswerAfterGivingUpStillCounts) {
+  for (auto [status, position, request] :
+       {std::tuple{1, 0, LinePacer::kStatusRequest}, {0, 1, LinePacer::kPositionRequest}}) {
+    LinePacer late{[] { return 0; }};
+    late.Probe(At(0));
+    late.Sent(10, At(3000));
+    late.Busy(At(7000));
+    ASSERT_EQ(late.Sent(4000, At(7001)), nullptr) << "given up";
+    ASSERT_EQ(late.PositionAnswersDue(At(7001)), 1) << "still told from a key";
+    late.Answered(status, position);
+    ASSERT_STREQ(late.Sent(4000, At(7002)), request);
+    EXPECT_TRUE(late.Busy(At(7003), false)) << request + 1;
+    late.Answered(status, position);
+    EXPECT_FALSE(late.Busy(At(7004))) << request + 1;
+  }
+}
+
+// A position answer long overdue is taken for lost, so that a key of the
+// same bytes is a key again.
+TEST_F(Pacer, OverduePositionAnswersAreNoLongerExpected) {
+  pacer.Probe(At(0));
+  pacer.Sent(10, At(3000));
+  EXPECT_EQ(pacer.PositionAnswersDue(At(10000)), 1);
+  EXPECT_EQ(pacer.PositionAnswersDue(At(60000)), 0);
+  pacer.Answered(0, 1);  // the terminal answers after all
+  EXPECT_EQ(pacer.PositionAnswersDue(At(60001)), 0);
+}
+
+// At the end, answers are awaited as long as they may come: from a
+// terminal not known to answer, only shortly beyond the line's time for
+// the output before them.
+TEST_F(Pacer, TheAnswersOutAreDueByTheirDeadline) {
+  EXPECT_EQ(pacer.AnswersDueBy(), Milliseconds(0)) << "none out";
+  pacer.Probe(At(100));
+  EXPECT_LE(pacer.AnswersDueBy(), At(100) + Milliseconds(500));
+  pacer.Answered(1);
+  pacer.Sent(1000, At(200));
+  EXPECT_EQ(pacer.AnswersDueBy(), At(200) + LinePacer::kAnswerWait + Milliseconds(5 * 1000));
 }
 
 // A terminal without ANSI control sequences gets no request, the probe
-// included; the kernel's count still paces its line.
-TEST_F(Pacer, ATerminalThatIsNotAskedIsPacedByTheKernelAlone) {
-  LinePacer unasked{[this] { return queued; }, false};
+// included; the kernel's count and the line's rate pace its line.
+TEST_F(Pacer, ATerminalThatIsNotAskedIsPacedByTheKernelAndTheRate) {
+  LinePacer unasked{[this] { return queued; }, false, 1000};
   EXPECT_EQ(unasked.Probe(At(0)), nullptr);
-  for (long ms : {1, 3001, 9000}) EXPECT_EQ(unasked.Sent(4000, At(ms)), nullptr) << ms;
-  EXPECT_FALSE(unasked.Busy(At(9001)));
+  for (long ms : {1, 3001, 9000}) EXPECT_EQ(unasked.Sent(400, At(ms)), nullptr) << ms;
+  EXPECT_TRUE(unasked.Busy(At(9399)));
+  EXPECT_FALSE(unasked.Busy(At(9400)));
   EXPECT_FALSE(unasked.Awaiting());
   queued = 12;
-  EXPECT_TRUE(unasked.Busy(At(9002)));
+  EXPECT_TRUE(unasked.Busy(At(9401)));
 }
 
 TEST_F(Pacer, ALostAnswerIsAwaitedOnlyAsLongAsItsOutputCouldTake) {
