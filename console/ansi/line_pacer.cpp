@@ -83,6 +83,13 @@ const char* LinePacer::Sent(std::size_t bytes, Milliseconds now) {
   return nullptr;
 }
 
+const char* LinePacer::DueProbe(Milliseconds now) {
+  GiveUpLateProbe(now);
+  if (!std::exchange(position_probe_due_, false)) return nullptr;
+  probed_at_ = now;
+  return Ask(now);
+}
+
 void LinePacer::Answered(int status_answers, int position_answers) {
   if (status_answers + position_answers <= 0) return;
   // Either answer shows the terminal answers; a status answer is the one

@@ -61,6 +61,10 @@ class LinePacer {
   // nothing.
   const char* Sent(std::size_t bytes, Milliseconds now);
 
+  // The position request to write now, once the status request has gone
+  // unanswered, if no output has taken it along yet; or nothing.
+  const char* DueProbe(Milliseconds now);
+
   // Answers decoded since the last call: to status requests and to
   // position requests.
   void Answered(int status_answers, int position_answers = 0);

@@ -30,7 +30,8 @@ class PacedOutput {
   // The request to write behind an update of `bytes` sent, or "".
   std::string Follow(std::size_t bytes, Milliseconds now);
 
-  // Keeps the page, and sends it at once if the line is free.
+  // Keeps the page, and sends it at once if the line is free. Here and in
+  // Answered and Flush, a probe that has come due is written.
   void Present(const TextPage& page, std::optional<PointerCell> pointer, Milliseconds now);
 
   // The terminal's answers to status and position requests
@@ -65,6 +66,7 @@ class PacedOutput {
  private:
   void SendWaitingPage(Milliseconds now, bool pace = true);
 
+  OutputSink& out_;
   SendPage send_;
   LinePacer line_;
   ScreenBlock waiting_page_{};  // presented, not yet sent: the line was busy

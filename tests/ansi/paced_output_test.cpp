@@ -49,6 +49,23 @@ TEST_F(Paced, TheFirstStatusRequestGoesOutAtOnceToATerminalThatIsAsked) {
   EXPECT_EQ(sent, std::vector<char>{'a'});
 }
 
+// The position request goes out once the status request is overdue, with
+// no output to take it along: a page may be waiting for the line meanwhile.
+TEST_F(Paced, ThePositionProbeGoesOutWhenDueEvenWithoutOutput) {
+  paced.Present(PageWith('a'), std::nullopt, At(1));
+  queued = 100;
+  paced.Present(PageWith('b'), std::nullopt, At(2));
+  paced.Answered(0, 0, LinePacer::kStatusProbeWait - Milliseconds(1));
+  EXPECT_EQ(out.written, LinePacer::kStatusRequest);
+  paced.Answered(0, 0, LinePacer::kStatusProbeWait);
+  EXPECT_EQ(out.written, std::string(LinePacer::kStatusRequest) + LinePacer::kPositionRequest);
+  EXPECT_EQ(paced.PositionAnswersDue(LinePacer::kStatusProbeWait), 1);
+  queued = 0;
+  paced.Answered(0, 1, LinePacer::kStatusProbeWait + Milliseconds(1));
+  EXPECT_EQ(sent, (std::vector<char>{'a', 'b'}));
+  EXPECT_EQ(paced.Follow(4000, At(1100)), LinePacer::kPositionRequest);
+}
+
 TEST_F(Paced, WhileTheLineIsBusyOnlyTheNewestPageWaitsAndGoesOutOnceItIsFree) {
   paced.Answered(1, 0, At(1));
   paced.Present(PageWith('a'), std::nullopt, At(2));
