@@ -22,7 +22,14 @@ LinePacer::LinePacer(std::function<int()> queued_bytes, bool ask, int bytes_per_
 
 const char* LinePacer::Probe(Milliseconds now) {
   if (answering_ == Answering::No) return nullptr;
-  probed_at_ = now;
+  return AskFirst(now);
+}
+
+// The answer comes once the line has brought what went before, at the rate
+// estimated; it may come later still, and counts then too.
+const char* LinePacer::AskFirst(Milliseconds now) {
+  Milliseconds wait = request_ == Request::Status ? kStatusProbeWait : kFirstAnswerWait;
+  probe_deadline_ = std::max(now, line_free_at_) + wait;
   return Ask(now);
 }
 
@@ -40,13 +47,8 @@ Milliseconds LinePacer::AnswerDeadline() const {
   return requested_at_ + kAnswerWait + Milliseconds(long(before_request_) * kMillisecondsPerByte);
 }
 
-Milliseconds LinePacer::ProbeDeadline() const {
-  Milliseconds wait = request_ == Request::Status ? kStatusProbeWait : kFirstAnswerWait;
-  return probed_at_ + wait + Milliseconds(long(before_request_) * kMillisecondsPerByte);
-}
-
 void LinePacer::GiveUpLateProbe(Milliseconds now) {
-  if (answering_ != Answering::Unknown || !Awaiting() || now < ProbeDeadline()) return;
+  if (answering_ != Answering::Unknown || !Awaiting() || now < probe_deadline_) return;
   Forget();
   if (request_ == Request::Status) {
     request_ = Request::Position;
@@ -74,8 +76,7 @@ const char* LinePacer::Sent(std::size_t bytes, Milliseconds now) {
     case Answering::No: return nullptr;
     case Answering::Unknown:
       if (!std::exchange(position_probe_due_, false)) return nullptr;  // the probe out is awaited
-      probed_at_ = now;
-      return Ask(now);
+      return AskFirst(now);
     case Answering::Yes:
       if (unrequested_ < kRequestAfter || Awaiting()) return nullptr;
       return Ask(now);
@@ -86,8 +87,7 @@ const char* LinePacer::Sent(std::size_t bytes, Milliseconds now) {
 const char* LinePacer::DueProbe(Milliseconds now) {
   GiveUpLateProbe(now);
   if (!std::exchange(position_probe_due_, false)) return nullptr;
-  probed_at_ = now;
-  return Ask(now);
+  return AskFirst(now);
 }
 
 void LinePacer::Answered(int status_answers, int position_answers) {
@@ -111,7 +111,7 @@ Milliseconds LinePacer::RecheckAfter(Milliseconds now) const {
     if (Awaiting()) wait = AnswerDeadline() - now;
   } else {
     if (now < line_free_at_) wait = line_free_at_ - now;
-    if (answering_ == Answering::Unknown && Awaiting()) wait = std::min(wait, ProbeDeadline() - now);
+    if (answering_ == Answering::Unknown && Awaiting()) wait = std::min(wait, probe_deadline_ - now);
   }
   return std::max(wait, Milliseconds(0));
 }
@@ -119,7 +119,7 @@ Milliseconds LinePacer::RecheckAfter(Milliseconds now) const {
 Milliseconds LinePacer::AnswersDueBy() const {
   if (!Awaiting()) return Milliseconds(0);
   if (answering_ == Answering::Yes) return AnswerDeadline();
-  return std::min(ProbeDeadline(), std::max(requested_at_, line_free_at_) + kUnsureAnswerWait);
+  return std::min(probe_deadline_, std::max(requested_at_, line_free_at_) + kUnsureAnswerWait);
 }
 
 int LinePacer::PositionAnswersDue(Milliseconds now) {

@@ -35,9 +35,11 @@ class LinePacer {
   // How long the first status request may go unanswered: it goes before
   // anything else, so its answer takes no more than the way there and back.
   static constexpr Milliseconds kStatusProbeWait{1000};
-  // How long the first position request, and later requests, may go
-  // unanswered beyond the time their output needs at 200 bytes a second.
+  // How long the first position request may go unanswered beyond the time
+  // the line needs, at its estimated rate, for the output before it.
   static constexpr Milliseconds kFirstAnswerWait{3000};
+  // How long later requests may go unanswered beyond the time their output
+  // needs at 200 bytes a second.
   static constexpr Milliseconds kAnswerWait{1000};
   // The rate assumed where the line's is unknown: 9600 baud.
   static constexpr int kDefaultBytesPerSecond = 960;
@@ -91,11 +93,11 @@ class LinePacer {
   enum class Answering { Unknown, Yes, No };
   enum class Request { Status, Position };
   const char* Ask(Milliseconds now);
+  const char* AskFirst(Milliseconds now);
   // Gives up on a first request unanswered in time: the status request for
   // the position request, that for none.
   void GiveUpLateProbe(Milliseconds now);
   Milliseconds AnswerDeadline() const;
-  Milliseconds ProbeDeadline() const;
 
   std::function<int()> queued_bytes_;
   Answering answering_ = Answering::Unknown;
@@ -107,7 +109,7 @@ class LinePacer {
   std::size_t unrequested_ = 0;      // written since the last request
   std::size_t before_request_ = 0;  // written before the request now out
   Milliseconds requested_at_{0};
-  Milliseconds probed_at_{0};
+  Milliseconds probe_deadline_{0};  // for the first request of a kind
   double milliseconds_per_byte_;
   Milliseconds line_free_at_{0};  // when the line should have brought all sent, by the estimate
 };

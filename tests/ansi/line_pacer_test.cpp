@@ -81,7 +81,8 @@ TEST_F(Pacer, ATerminalThatAnswersNeitherIsPacedByTheLinesRate) {
   LinePacer silent{[this] { return queued; }, true, 1000};
   silent.Probe(At(0));
   ASSERT_STREQ(silent.Sent(10, LinePacer::kStatusProbeWait), LinePacer::kPositionRequest);
-  Milliseconds given_up = LinePacer::kStatusProbeWait + LinePacer::kFirstAnswerWait + Milliseconds(5 * 10);
+  // Its wait starts once the line should have brought the 10 bytes before it.
+  Milliseconds given_up = LinePacer::kStatusProbeWait + Milliseconds(10) + LinePacer::kFirstAnswerWait;
   silent.Busy(given_up - Milliseconds(1));
   EXPECT_TRUE(silent.Awaiting()) << "not given up before its time";
   EXPECT_FALSE(silent.Busy(given_up));
