@@ -145,7 +145,9 @@ TEST_F(TerminalTypes, StatusRequestsGoOnlyToTerminalsThatSpeakAnsi) {
     terminal->Send(" ");
     ASSERT_TRUE(Written("Welcome to the Velmora test network"));
     EXPECT_EQ(terminal->transcript().find("\x1b[5n") != std::string::npos, type != "vt52");
-    if (type == "vt52") EXPECT_EQ(terminal->transcript().find("\x1b[6n"), std::string::npos);
+    if (type == "vt52") {
+      EXPECT_EQ(terminal->transcript().find("\x1b[6n"), std::string::npos);
+    }
   }
 }
 
