@@ -75,7 +75,7 @@ const char* LinePacer::Sent(std::size_t bytes, Milliseconds now) {
   switch (answering_) {
     case Answering::No: return nullptr;
     case Answering::Unknown:
-      if (!std::exchange(position_probe_due_, false)) return nullptr;  // the probe out is awaited
+      if (probes_held_ || !std::exchange(position_probe_due_, false)) return nullptr;  // the probe out is awaited
       return AskFirst(now);
     case Answering::Yes:
       if (unrequested_ < kRequestAfter || Awaiting()) return nullptr;
@@ -86,7 +86,7 @@ const char* LinePacer::Sent(std::size_t bytes, Milliseconds now) {
 
 const char* LinePacer::DueProbe(Milliseconds now) {
   GiveUpLateProbe(now);
-  if (!std::exchange(position_probe_due_, false)) return nullptr;
+  if (probes_held_ || !std::exchange(position_probe_due_, false)) return nullptr;
   return AskFirst(now);
 }
 

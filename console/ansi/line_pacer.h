@@ -67,6 +67,10 @@ class LinePacer {
   // unanswered, if no output has taken it along yet; or nothing.
   const char* DueProbe(Milliseconds now);
 
+  // While held, no first request goes out, on its own or behind output: the
+  // program is ending or stopping, and its answer could reach the shell.
+  void HoldProbes(bool hold) { probes_held_ = hold; }
+
   // Answers decoded since the last call: to status requests and to
   // position requests.
   void Answered(int status_answers, int position_answers = 0);
@@ -102,7 +106,8 @@ class LinePacer {
   std::function<int()> queued_bytes_;
   Answering answering_ = Answering::Unknown;
   Request request_ = Request::Status;  // the kind answered, or being tried
-  bool position_probe_due_ = false;    // goes behind the next output
+  bool position_probe_due_ = false;    // to go out, on its own or behind output
+  bool probes_held_ = false;
   long requests_ = 0, answers_ = 0;
   long position_requests_ = 0, position_answers_ = 0;
   Milliseconds position_answers_until_{0};

@@ -21,6 +21,7 @@ void PacedOutput::Present(const TextPage& page, std::optional<PointerCell> point
   waiting_focus_.reset();
   if (page.focus_row() != 0) waiting_focus_ = PointerCell{page.focus_row(), page.focus_column()};
   page_waiting_ = true;
+  line_.HoldProbes(false);
   SendWaitingPage(now);
 }
 
@@ -29,7 +30,10 @@ void PacedOutput::Answered(int status_answers, int position_answers, Millisecond
   SendWaitingPage(now);
 }
 
-void PacedOutput::Flush(Milliseconds now) { SendWaitingPage(now, false); }
+void PacedOutput::Finish(Milliseconds now) {
+  line_.HoldProbes(true);
+  SendWaitingPage(now, false);
+}
 
 void PacedOutput::SendWaitingPage(Milliseconds now, bool pace) {
   if (const char* probe = line_.DueProbe(now)) out_.Write(probe);

@@ -31,7 +31,7 @@ class PacedOutput {
   std::string Follow(std::size_t bytes, Milliseconds now);
 
   // Keeps the page, and sends it at once if the line is free. Here and in
-  // Answered and Flush, a probe that has come due is written.
+  // Answered, a probe that has come due is written.
   void Present(const TextPage& page, std::optional<PointerCell> pointer, Milliseconds now);
 
   // The terminal's answers to status and position requests
@@ -42,10 +42,10 @@ class PacedOutput {
   // For KeyDecoder::ExpectPositionAnswers (LinePacer::PositionAnswersDue).
   int PositionAnswersDue(Milliseconds now) { return line_.PositionAnswersDue(now); }
 
-  // No newer page will come (the program ends or stops): a page held back
-  // only by the line's estimated rate goes out now, since holding it merges
-  // nothing.
-  void Flush(Milliseconds now);
+  // No newer page will come for now (the program ends or stops): a page held
+  // back only by the line's estimated rate goes out now, since holding it
+  // merges nothing, and no probe goes out until the next Present.
+  void Finish(Milliseconds now);
 
   // How long an end may wait, at most until `end`, for the waiting page and
   // the answers still out (LinePacer::AnswersDueBy).

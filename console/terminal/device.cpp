@@ -221,7 +221,7 @@ class TerminalDevice : public Device {
   void FinishOutput(Milliseconds limit) {
     Milliseconds end = Monotonic() + limit;
     try {
-      paced_.Flush(Monotonic());
+      paced_.Finish(Monotonic());
       do {
         terminal::TakePendingSignals();  // only empties the wake pipe: an ending signal stays noted
         Read();

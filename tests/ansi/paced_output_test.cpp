@@ -104,6 +104,21 @@ TEST_F(Paced, ThePagesFocusTravelsWithIt) {
   EXPECT_FALSE(last_focus.has_value());
 }
 
+// Ending, the program sends no first request whose answer could reach the
+// shell; the status request overdue meanwhile is given up, and the next
+// page brings the position request.
+TEST_F(Paced, WhileFinishingNoProbeGoesOut) {
+  paced.Finish(At(10));
+  EXPECT_FALSE(paced.Done()) << "the status request is still awaited";
+  EXPECT_EQ(paced.FinishBy(At(5000)), At(500)) << "the line was free: half a second for the answer";
+  paced.Answered(0, 0, LinePacer::kStatusProbeWait);
+  EXPECT_EQ(paced.Follow(4000, At(1001)), "");
+  EXPECT_EQ(out.written, LinePacer::kStatusRequest);
+  EXPECT_TRUE(paced.Done());
+  paced.Present(PageWith('a'), std::nullopt, At(1002));
+  EXPECT_EQ(out.written, std::string(LinePacer::kStatusRequest) + LinePacer::kPositionRequest);
+}
+
 // At the end no newer page comes to be merged: a page held back by the
 // line's rate alone goes out at once, one the kernel still holds the line
 // for waits, and so does the end.
@@ -119,13 +134,13 @@ TEST_F(Paced, AtTheEndOnlyTheLinesRateStopsHoldingAPage) {
   silent.Present(PageWith('b'), std::nullopt, At(2));
   EXPECT_EQ(sent, std::vector<char>{'a'});
   EXPECT_EQ(silent.Shorten(std::chrono::hours(1), At(2)), Milliseconds(1999));
-  silent.Flush(At(3));
+  silent.Finish(At(3));
   EXPECT_EQ(sent, (std::vector<char>{'a', 'b'}));
   EXPECT_TRUE(silent.Done());
   EXPECT_EQ(silent.FinishBy(At(5000)), Milliseconds(0)) << "no answer to wait for";
   queued = 5;
   silent.Present(PageWith('c'), std::nullopt, At(4));
-  silent.Flush(At(5));
+  silent.Finish(At(5));
   EXPECT_EQ(sent, (std::vector<char>{'a', 'b'}));
   EXPECT_EQ(silent.FinishBy(At(5000)), At(5000));
 }
