@@ -7,12 +7,10 @@ namespace velmora::terminal {
 
 namespace {
 constexpr Milliseconds kQueueRecheck{10};
+constexpr Milliseconds kIdleRecheck{3000};
 constexpr long kMillisecondsPerByte = 5;  // 200 bytes a second, a 2400-baud line
 // How long after its deadline a position answer is still told from a key.
 constexpr Milliseconds kLatePositionAnswer{10000};
-// From a terminal not known to answer, how long after the line should have
-// brought the output before a request its answer is awaited.
-constexpr Milliseconds kUnsureAnswerWait{500};
 }  // namespace
 
 LinePacer::LinePacer(std::function<int()> queued_bytes, bool ask, int bytes_per_second)
@@ -22,25 +20,13 @@ LinePacer::LinePacer(std::function<int()> queued_bytes, bool ask, int bytes_per_
 
 const char* LinePacer::Probe(Milliseconds now) {
   if (answering_ == Answering::No) return nullptr;
-  return AskFirst(now);
-}
-
-// The answer comes once the line has brought what went before, at the rate
-// estimated; it may come later still, and counts then too.
-const char* LinePacer::AskFirst(Milliseconds now) {
-  Milliseconds wait = request_ == Request::Status ? kStatusProbeWait : kFirstAnswerWait;
-  probe_deadline_ = std::max(now, line_free_at_) + wait;
-  return Ask(now);
-}
-
-const char* LinePacer::Ask(Milliseconds now) {
   ++requests_;
+  ++position_requests_;
   requested_at_ = now;
   before_request_ = std::exchange(unrequested_, 0);
-  if (request_ == Request::Status) return kStatusRequest;
-  ++position_requests_;
-  position_answers_until_ = AnswerDeadline() + kLatePositionAnswer;
-  return kPositionRequest;
+  probe_deadline_ = now + kProbeWait;
+  position_answers_until_ = probe_deadline_ + kLatePositionAnswer;
+  return kProbe;
 }
 
 Milliseconds LinePacer::AnswerDeadline() const {
@@ -48,14 +34,9 @@ Milliseconds LinePacer::AnswerDeadline() const {
 }
 
 void LinePacer::GiveUpLateProbe(Milliseconds now) {
-  if (answering_ != Answering::Unknown || !Awaiting() || now < probe_deadline_) return;
+  if (answering_ != Answering::Unknown || now < probe_deadline_) return;
+  answering_ = Answering::No;
   Forget();
-  if (request_ == Request::Status) {
-    request_ = Request::Position;
-    position_probe_due_ = true;
-  } else {
-    answering_ = Answering::No;
-  }
 }
 
 bool LinePacer::Busy(Milliseconds now, bool pace) {
@@ -72,54 +53,45 @@ const char* LinePacer::Sent(std::size_t bytes, Milliseconds now) {
   GiveUpLateProbe(now);
   unrequested_ += bytes;
   line_free_at_ = std::max(line_free_at_, now) + Milliseconds(long(double(bytes) * milliseconds_per_byte_ + 0.5));
-  switch (answering_) {
-    case Answering::No: return nullptr;
-    case Answering::Unknown:
-      if (probes_held_ || !std::exchange(position_probe_due_, false)) return nullptr;  // the probe out is awaited
-      return AskFirst(now);
-    case Answering::Yes:
-      if (unrequested_ < kRequestAfter || Awaiting()) return nullptr;
-      return Ask(now);
-  }
-  return nullptr;
-}
-
-const char* LinePacer::DueProbe(Milliseconds now) {
-  GiveUpLateProbe(now);
-  if (probes_held_ || !std::exchange(position_probe_due_, false)) return nullptr;
-  return AskFirst(now);
+  if (answering_ != Answering::Yes || unrequested_ < kRequestAfter || Awaiting()) return nullptr;
+  ++requests_;
+  requested_at_ = now;
+  before_request_ = std::exchange(unrequested_, 0);
+  if (request_ == Request::Status) return kStatusRequest;
+  ++position_requests_;
+  position_answers_until_ = AnswerDeadline() + kLatePositionAnswer;
+  return kPositionRequest;
 }
 
 void LinePacer::Answered(int status_answers, int position_answers) {
   if (status_answers + position_answers <= 0) return;
   // Either answer shows the terminal answers; a status answer is the one
-  // kept, as a key never reads the same.
+  // kept, as a key never reads the same. The first settles the probe.
   if (status_answers > 0)
     request_ = Request::Status;
   else if (answering_ != Answering::Yes)
     request_ = Request::Position;
+  if (answering_ == Answering::Unknown) Forget();
   answering_ = Answering::Yes;
-  position_probe_due_ = false;
   position_answers_ = std::min(position_answers_ + position_answers, position_requests_);
   answers_ = std::min(answers_ + status_answers + position_answers, requests_);
 }
 
 Milliseconds LinePacer::RecheckAfter(Milliseconds now) const {
   if (queued_bytes_() > 0) return kQueueRecheck;
-  Milliseconds wait = kFirstAnswerWait;
+  Milliseconds wait = kIdleRecheck;
   if (answering_ == Answering::Yes) {
     if (Awaiting()) wait = AnswerDeadline() - now;
   } else {
     if (now < line_free_at_) wait = line_free_at_ - now;
-    if (answering_ == Answering::Unknown && Awaiting()) wait = std::min(wait, probe_deadline_ - now);
+    if (answering_ == Answering::Unknown) wait = std::min(wait, probe_deadline_ - now);
   }
   return std::max(wait, Milliseconds(0));
 }
 
 Milliseconds LinePacer::AnswersDueBy() const {
   if (!Awaiting()) return Milliseconds(0);
-  if (answering_ == Answering::Yes) return AnswerDeadline();
-  return std::min(probe_deadline_, std::max(requested_at_, line_free_at_) + kUnsureAnswerWait);
+  return answering_ == Answering::Yes ? AnswerDeadline() : probe_deadline_;
 }
 
 int LinePacer::PositionAnswersDue(Milliseconds now) {

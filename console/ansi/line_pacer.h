@@ -7,14 +7,14 @@
 // it is always 0 on a pseudo-terminal, and so behind ssh or telnet. There a
 // request written behind the output comes back once the terminal has read
 // all that came before it: a status request (DSR, "ESC [ 5 n", answered
-// "ESC [ 0 n") or, from a terminal that does not answer that, a cursor
-// position request ("ESC [ 6 n", answered "ESC [ row ; column R"). The
-// first goes out before anything else; if it is not answered in time, the
-// second is tried once; the one answered is used from then on, and an
-// answer that comes after giving up still counts. Requests go out only
-// after a fair amount of output, so a ticking clock or a typed key costs no
-// extra wake-up. A terminal that does not speak ANSI control sequences (a
-// VT52) is never asked.
+// "ESC [ 0 n") or, for a terminal that does not answer that, a cursor
+// position request ("ESC [ 6 n", answered "ESC [ row ; column R"). Both go
+// out before anything else, so their answers come back soon; the status
+// request is used from then on if it was answered, else the position
+// request if that was, and an answer that comes after giving up still
+// counts. Requests go out only after a fair amount of output, so a ticking
+// clock or a typed key costs no extra wake-up. A terminal that does not
+// speak ANSI control sequences (a VT52) is never asked.
 //
 // Where no answer tells, the line is taken to bring its bytes at an
 // estimated rate (the line's speed where it is known, 9600 baud where it is
@@ -30,14 +30,13 @@ class LinePacer {
  public:
   static constexpr const char* kStatusRequest = "\x1b[5n";
   static constexpr const char* kPositionRequest = "\x1b[6n";
+  // Both requests: the first thing written to a terminal that is asked.
+  static constexpr const char* kProbe = "\x1b[5n\x1b[6n";
   // Output after which the next present waits for the terminal's answer.
   static constexpr std::size_t kRequestAfter = 256;
-  // How long the first status request may go unanswered: it goes before
-  // anything else, so its answer takes no more than the way there and back.
-  static constexpr Milliseconds kStatusProbeWait{1000};
-  // How long the first position request may go unanswered beyond the time
-  // the line needs, at its estimated rate, for the output before it.
-  static constexpr Milliseconds kFirstAnswerWait{3000};
+  // How long the probe may go unanswered: it goes before anything else, so
+  // its answers take no more than the way there and back.
+  static constexpr Milliseconds kProbeWait{1000};
   // How long later requests may go unanswered beyond the time their output
   // needs at 200 bytes a second.
   static constexpr Milliseconds kAnswerWait{1000};
@@ -50,8 +49,8 @@ class LinePacer {
   explicit LinePacer(std::function<int()> queued_bytes, bool ask = true,
                      int bytes_per_second = kDefaultBytesPerSecond);
 
-  // The request to write before anything else, so that the first answer
-  // tells soon whether the terminal answers at all; null when it is not
+  // The requests to write before anything else, so that the first answer
+  // tells soon whether and what the terminal answers; null when it is not
   // asked.
   const char* Probe(Milliseconds now);
 
@@ -62,14 +61,6 @@ class LinePacer {
   // `bytes` were written; returns the request to write behind them, or
   // nothing.
   const char* Sent(std::size_t bytes, Milliseconds now);
-
-  // The position request to write now, once the status request has gone
-  // unanswered, if no output has taken it along yet; or nothing.
-  const char* DueProbe(Milliseconds now);
-
-  // While held, no first request goes out, on its own or behind output: the
-  // program is ending or stopping, and its answer could reach the shell.
-  void HoldProbes(bool hold) { probes_held_ = hold; }
 
   // Answers decoded since the last call: to status requests and to
   // position requests.
@@ -85,8 +76,7 @@ class LinePacer {
   // How long a wait may last before Busy can change without input coming.
   Milliseconds RecheckAfter(Milliseconds now) const;
 
-  // When the answers still out should have come; from a terminal not known
-  // to answer, soon after the line should have brought what went before.
+  // When the answers still out should have come.
   Milliseconds AnswersDueBy() const;
 
   // Answers to position requests still to be taken as answers, not keys:
@@ -96,25 +86,20 @@ class LinePacer {
  private:
   enum class Answering { Unknown, Yes, No };
   enum class Request { Status, Position };
-  const char* Ask(Milliseconds now);
-  const char* AskFirst(Milliseconds now);
-  // Gives up on a first request unanswered in time: the status request for
-  // the position request, that for none.
+  // Gives up on a probe unanswered in time.
   void GiveUpLateProbe(Milliseconds now);
   Milliseconds AnswerDeadline() const;
 
   std::function<int()> queued_bytes_;
   Answering answering_ = Answering::Unknown;
-  Request request_ = Request::Status;  // the kind answered, or being tried
-  bool position_probe_due_ = false;    // to go out, on its own or behind output
-  bool probes_held_ = false;
-  long requests_ = 0, answers_ = 0;
+  Request request_ = Request::Status;  // the kind answered
+  long requests_ = 0, answers_ = 0;    // the probe counts as one
   long position_requests_ = 0, position_answers_ = 0;
   Milliseconds position_answers_until_{0};
   std::size_t unrequested_ = 0;      // written since the last request
   std::size_t before_request_ = 0;  // written before the request now out
   Milliseconds requested_at_{0};
-  Milliseconds probe_deadline_{0};  // for the first request of a kind
+  Milliseconds probe_deadline_{0};
   double milliseconds_per_byte_;
   Milliseconds line_free_at_{0};  // when the line should have brought all sent, by the estimate
 };

@@ -6,8 +6,8 @@ namespace velmora::terminal {
 
 PacedOutput::PacedOutput(OutputSink& out, std::function<int()> queued_bytes, bool ask, int bytes_per_second,
                          SendPage send, Milliseconds now)
-    : out_(out), send_(std::move(send)), line_(std::move(queued_bytes), ask, bytes_per_second) {
-  if (const char* probe = line_.Probe(now)) out_.Write(probe);
+    : send_(std::move(send)), line_(std::move(queued_bytes), ask, bytes_per_second) {
+  if (const char* probe = line_.Probe(now)) out.Write(probe);
 }
 
 std::string PacedOutput::Follow(std::size_t bytes, Milliseconds now) {
@@ -21,7 +21,6 @@ void PacedOutput::Present(const TextPage& page, std::optional<PointerCell> point
   waiting_focus_.reset();
   if (page.focus_row() != 0) waiting_focus_ = PointerCell{page.focus_row(), page.focus_column()};
   page_waiting_ = true;
-  line_.HoldProbes(false);
   SendWaitingPage(now);
 }
 
@@ -30,13 +29,9 @@ void PacedOutput::Answered(int status_answers, int position_answers, Millisecond
   SendWaitingPage(now);
 }
 
-void PacedOutput::Finish(Milliseconds now) {
-  line_.HoldProbes(true);
-  SendWaitingPage(now, false);
-}
+void PacedOutput::Finish(Milliseconds now) { SendWaitingPage(now, false); }
 
 void PacedOutput::SendWaitingPage(Milliseconds now, bool pace) {
-  if (const char* probe = line_.DueProbe(now)) out_.Write(probe);
   if (!page_waiting_ || line_.Busy(now, pace)) return;
   page_waiting_ = false;
   send_(waiting_page_, waiting_pointer_, waiting_focus_);

@@ -23,15 +23,14 @@ class PacedOutput {
       std::function<void(const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus)>;
 
   // queued_bytes, ask and bytes_per_second as for LinePacer. Writes the
-  // pacer's first status request, if any, to `out` at once.
+  // pacer's probe, if any, to `out` at once.
   PacedOutput(OutputSink& out, std::function<int()> queued_bytes, bool ask, int bytes_per_second, SendPage send,
               Milliseconds now);
 
   // The request to write behind an update of `bytes` sent, or "".
   std::string Follow(std::size_t bytes, Milliseconds now);
 
-  // Keeps the page, and sends it at once if the line is free. Here and in
-  // Answered, a probe that has come due is written.
+  // Keeps the page, and sends it at once if the line is free.
   void Present(const TextPage& page, std::optional<PointerCell> pointer, Milliseconds now);
 
   // The terminal's answers to status and position requests
@@ -44,7 +43,7 @@ class PacedOutput {
 
   // No newer page will come for now (the program ends or stops): a page held
   // back only by the line's estimated rate goes out now, since holding it
-  // merges nothing, and no probe goes out until the next Present.
+  // merges nothing.
   void Finish(Milliseconds now);
 
   // How long an end may wait, at most until `end`, for the waiting page and
@@ -66,7 +65,6 @@ class PacedOutput {
  private:
   void SendWaitingPage(Milliseconds now, bool pace = true);
 
-  OutputSink& out_;
   SendPage send_;
   LinePacer line_;
   ScreenBlock waiting_page_{};  // presented, not yet sent: the line was busy

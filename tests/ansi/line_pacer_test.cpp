@@ -29,7 +29,7 @@ class Pacer : public ::testing::Test {
 };
 
 TEST_F(Pacer, SmallOutputGoesOutAtOnceAndAPageWaitsForItsAnswer) {
-  ASSERT_STREQ(pacer.Probe(At(0)), "\x1b[5n");
+  ASSERT_STREQ(pacer.Probe(At(0)), LinePacer::kProbe);
   pacer.Answered(1);
   EXPECT_EQ(pacer.Sent(100, At(1)), nullptr);
   EXPECT_FALSE(pacer.Busy(At(1)));
@@ -52,26 +52,28 @@ TEST_F(Pacer, BusyWhileTheKernelHoldsBytesForTheLine) {
   EXPECT_FALSE(pacer.Busy(At(2)));
 }
 
-// The status request unanswered in time, a position request goes behind
-// the next output, whatever its size; answered, it is the request used.
-TEST_F(Pacer, AnUnansweredStatusRequestIsFollowedByAPositionRequestThatIsUsedOnceAnswered) {
-  pacer.Probe(At(0));
-  EXPECT_EQ(pacer.Sent(4000, At(1)), nullptr) << "the probe is still awaited";
-  EXPECT_EQ(pacer.PositionAnswersDue(At(1)), 0);
-  EXPECT_FALSE(pacer.Busy(At(2), false)) << "not known to answer: no wait for an answer";
-  EXPECT_EQ(pacer.Sent(10, LinePacer::kStatusProbeWait - Milliseconds(1)), nullptr);
-  ASSERT_STREQ(pacer.Sent(10, LinePacer::kStatusProbeWait), LinePacer::kPositionRequest);
-  EXPECT_EQ(pacer.PositionAnswersDue(At(1001)), 1);
-  pacer.Answered(0, 1);
-  EXPECT_EQ(pacer.PositionAnswersDue(At(1002)), 0);
-  EXPECT_FALSE(pacer.Busy(At(1002)));
-  EXPECT_EQ(pacer.Sent(100, At(1003)), nullptr) << "small output asks nothing";
-  ASSERT_STREQ(pacer.Sent(4000, At(1004)), LinePacer::kPositionRequest);
-  EXPECT_TRUE(pacer.Busy(At(1005)));
-  EXPECT_EQ(pacer.PositionAnswersDue(At(1005)), 1);
-  pacer.Answered(0, 1);
-  EXPECT_FALSE(pacer.Busy(At(1006)));
-  EXPECT_FALSE(pacer.Awaiting());
+// The probe asks both; a terminal that answers only the position request
+// is asked that from then on, one that answers both the status request,
+// and its answer to the probe's position request is taken as an answer.
+TEST_F(Pacer, TheProbeAsksBothAndTheRequestAnsweredIsUsed) {
+  for (bool answers_status : {false, true}) {
+    SCOPED_TRACE(answers_status ? "answers both" : "answers only the position");
+    LinePacer line{[] { return 0; }};
+    ASSERT_STREQ(line.Probe(At(0)), LinePacer::kProbe);
+    EXPECT_EQ(line.Sent(4000, At(1)), nullptr) << "the probe is still awaited";
+    EXPECT_EQ(line.PositionAnswersDue(At(1)), 1);
+    if (answers_status) line.Answered(1, 0);
+    line.Answered(0, 1);
+    EXPECT_EQ(line.PositionAnswersDue(At(2)), 0);
+    EXPECT_FALSE(line.Busy(At(2)));
+    const char* request = answers_status ? LinePacer::kStatusRequest : LinePacer::kPositionRequest;
+    ASSERT_STREQ(line.Sent(10, At(4)), request) << "behind the output sent while it was not known";
+    EXPECT_TRUE(line.Busy(At(5)));
+    EXPECT_EQ(line.PositionAnswersDue(At(5)), answers_status ? 0 : 1);
+    line.Answered(answers_status ? 1 : 0, answers_status ? 0 : 1);
+    EXPECT_FALSE(line.Busy(At(6)));
+    EXPECT_FALSE(line.Awaiting());
+  }
 }
 
 // Answering neither, the terminal is asked nothing more, and the line is
@@ -80,14 +82,12 @@ TEST_F(Pacer, AnUnansweredStatusRequestIsFollowedByAPositionRequestThatIsUsedOnc
 TEST_F(Pacer, ATerminalThatAnswersNeitherIsPacedByTheLinesRate) {
   LinePacer silent{[this] { return queued; }, true, 1000};
   silent.Probe(At(0));
-  ASSERT_STREQ(silent.Sent(10, LinePacer::kStatusProbeWait), LinePacer::kPositionRequest);
-  // Its wait starts once the line should have brought the 10 bytes before it.
-  Milliseconds given_up = LinePacer::kStatusProbeWait + Milliseconds(10) + LinePacer::kFirstAnswerWait;
-  silent.Busy(given_up - Milliseconds(1));
+  silent.Busy(LinePacer::kProbeWait - Milliseconds(1));
   EXPECT_TRUE(silent.Awaiting()) << "not given up before its time";
-  EXPECT_FALSE(silent.Busy(given_up));
+  EXPECT_EQ(silent.AnswersDueBy(), LinePacer::kProbeWait);
+  EXPECT_FALSE(silent.Busy(LinePacer::kProbeWait));
   EXPECT_FALSE(silent.Awaiting());
-  Milliseconds t = given_up + Milliseconds(1);
+  Milliseconds t = LinePacer::kProbeWait + Milliseconds(1);
   EXPECT_EQ(silent.Sent(2000, t), nullptr);
   EXPECT_TRUE(silent.Busy(t + Milliseconds(1999)));
   EXPECT_EQ(silent.RecheckAfter(t + Milliseconds(500)), Milliseconds(1500));
@@ -106,15 +106,14 @@ TEST_F(Pacer, ALateAnswerAfterGivingUpStillCounts) {
        {std::tuple{1, 0, LinePacer::kStatusRequest}, {0, 1, LinePacer::kPositionRequest}}) {
     LinePacer late{[] { return 0; }};
     late.Probe(At(0));
-    late.Sent(10, At(3000));
-    late.Busy(At(7000));
-    ASSERT_EQ(late.Sent(4000, At(7001)), nullptr) << "given up";
-    ASSERT_EQ(late.PositionAnswersDue(At(7001)), 1) << "still told from a key";
+    late.Busy(At(2000));
+    ASSERT_EQ(late.Sent(4000, At(2001)), nullptr) << "given up";
+    ASSERT_EQ(late.PositionAnswersDue(At(2001)), 1) << "still told from a key";
     late.Answered(status, position);
-    ASSERT_STREQ(late.Sent(4000, At(7002)), request);
-    EXPECT_TRUE(late.Busy(At(7003), false)) << request + 1;
+    ASSERT_STREQ(late.Sent(4000, At(2002)), request);
+    EXPECT_TRUE(late.Busy(At(2003), false)) << request + 1;
     late.Answered(status, position);
-    EXPECT_FALSE(late.Busy(At(7004))) << request + 1;
+    EXPECT_FALSE(late.Busy(At(2004))) << request + 1;
   }
 }
 
@@ -122,21 +121,19 @@ TEST_F(Pacer, ALateAnswerAfterGivingUpStillCounts) {
 // same bytes is a key again.
 TEST_F(Pacer, OverduePositionAnswersAreNoLongerExpected) {
   pacer.Probe(At(0));
-  pacer.Sent(10, At(3000));
   EXPECT_EQ(pacer.PositionAnswersDue(At(10000)), 1);
   EXPECT_EQ(pacer.PositionAnswersDue(At(60000)), 0);
   pacer.Answered(0, 1);  // the terminal answers after all
   EXPECT_EQ(pacer.PositionAnswersDue(At(60001)), 0);
 }
 
-// At the end, answers are awaited as long as they may come: from a
-// terminal not known to answer, only shortly beyond the line's time for
-// the output before them.
+// At the end, answers are awaited only as long as they may come.
 TEST_F(Pacer, TheAnswersOutAreDueByTheirDeadline) {
   EXPECT_EQ(pacer.AnswersDueBy(), Milliseconds(0)) << "none out";
   pacer.Probe(At(100));
-  EXPECT_LE(pacer.AnswersDueBy(), At(100) + Milliseconds(500));
+  EXPECT_EQ(pacer.AnswersDueBy(), At(100) + LinePacer::kProbeWait);
   pacer.Answered(1);
+  EXPECT_EQ(pacer.AnswersDueBy(), Milliseconds(0));
   pacer.Sent(1000, At(200));
   EXPECT_EQ(pacer.AnswersDueBy(), At(200) + LinePacer::kAnswerWait + Milliseconds(5 * 1000));
 }

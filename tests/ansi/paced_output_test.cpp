@@ -36,8 +36,8 @@ class Paced : public ::testing::Test {
                     Milliseconds(0)};
 };
 
-TEST_F(Paced, TheFirstStatusRequestGoesOutAtOnceToATerminalThatIsAsked) {
-  EXPECT_EQ(out.written, LinePacer::kStatusRequest);
+TEST_F(Paced, TheProbeGoesOutAtOnceToATerminalThatIsAsked) {
+  EXPECT_EQ(out.written, LinePacer::kProbe);
   RecordingSink unasked_out;
   PacedOutput unasked{unasked_out, [] { return 0; }, false, LinePacer::kDefaultBytesPerSecond,
                       [this](const ScreenBlock& cells, std::optional<PointerCell>, std::optional<PointerCell>) {
@@ -47,23 +47,6 @@ TEST_F(Paced, TheFirstStatusRequestGoesOutAtOnceToATerminalThatIsAsked) {
   EXPECT_EQ(unasked_out.written, "");
   unasked.Present(PageWith('a'), std::nullopt, At(1));
   EXPECT_EQ(sent, std::vector<char>{'a'});
-}
-
-// The position request goes out once the status request is overdue, with
-// no output to take it along: a page may be waiting for the line meanwhile.
-TEST_F(Paced, ThePositionProbeGoesOutWhenDueEvenWithoutOutput) {
-  paced.Present(PageWith('a'), std::nullopt, At(1));
-  queued = 100;
-  paced.Present(PageWith('b'), std::nullopt, At(2));
-  paced.Answered(0, 0, LinePacer::kStatusProbeWait - Milliseconds(1));
-  EXPECT_EQ(out.written, LinePacer::kStatusRequest);
-  paced.Answered(0, 0, LinePacer::kStatusProbeWait);
-  EXPECT_EQ(out.written, std::string(LinePacer::kStatusRequest) + LinePacer::kPositionRequest);
-  EXPECT_EQ(paced.PositionAnswersDue(LinePacer::kStatusProbeWait), 1);
-  queued = 0;
-  paced.Answered(0, 1, LinePacer::kStatusProbeWait + Milliseconds(1));
-  EXPECT_EQ(sent, (std::vector<char>{'a', 'b'}));
-  EXPECT_EQ(paced.Follow(4000, At(1100)), LinePacer::kPositionRequest);
 }
 
 TEST_F(Paced, WhileTheLineIsBusyOnlyTheNewestPageWaitsAndGoesOutOnceItIsFree) {
@@ -102,21 +85,6 @@ TEST_F(Paced, ThePagesFocusTravelsWithIt) {
   EXPECT_EQ(last_focus->column, 7);
   paced.Present(PageWith('b'), std::nullopt, At(2));
   EXPECT_FALSE(last_focus.has_value());
-}
-
-// Ending, the program sends no first request whose answer could reach the
-// shell; the status request overdue meanwhile is given up, and the next
-// page brings the position request.
-TEST_F(Paced, WhileFinishingNoProbeGoesOut) {
-  paced.Finish(At(10));
-  EXPECT_FALSE(paced.Done()) << "the status request is still awaited";
-  EXPECT_EQ(paced.FinishBy(At(5000)), At(500)) << "the line was free: half a second for the answer";
-  paced.Answered(0, 0, LinePacer::kStatusProbeWait);
-  EXPECT_EQ(paced.Follow(4000, At(1001)), "");
-  EXPECT_EQ(out.written, LinePacer::kStatusRequest);
-  EXPECT_TRUE(paced.Done());
-  paced.Present(PageWith('a'), std::nullopt, At(1002));
-  EXPECT_EQ(out.written, std::string(LinePacer::kStatusRequest) + LinePacer::kPositionRequest);
 }
 
 // At the end no newer page comes to be merged: a page held back by the

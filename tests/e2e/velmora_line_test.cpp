@@ -68,8 +68,8 @@ TEST_P(VelmoraSlowLine, EveryKeyCountsAndTheProgramEnds) {
   EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
   terminal->WaitForQuiet(Milliseconds(500), Milliseconds(30000));
   ExpectByeBox();
-  // The position request, tried once the status request went unanswered,
-  // is used from then on by a terminal that answers it.
+  // The position request, asked with the status request at the start, is
+  // used from then on by a terminal that answers only it.
   const std::string& sent = terminal->transcript();
   auto count = [&](std::string_view request) {
     long n = 0;
