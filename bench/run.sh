@@ -84,11 +84,15 @@ if command -v dialog >/dev/null; then
 fi
 
 # A slow line: the terminal reads at 960 B/s (9600 baud) and 5600 B/s (a
-# 56k modem).
+# 56k modem); it answers both status requests, only ESC [ 6 n, or neither.
 for rate in 960 5600; do
-  "$build/bench/velmora_bench" --velmora "$build/velmora" --line-rate "$rate" --results "$results/line"
-  prefixed "$results/line" "line$rate." >>"$results/velmora"
-  echo
+  for answers in all 6n none; do
+    "$build/bench/velmora_bench" --velmora "$build/velmora" --line-rate "$rate" --answers "$answers" \
+      --results "$results/line"
+    if [ "$answers" = all ]; then prefix="line$rate."; else prefix="line${rate}_$answers."; fi
+    prefixed "$results/line" "$prefix" >>"$results/velmora"
+    echo
+  done
   if command -v dialog >/dev/null; then
     "$build/bench/ptybench" --name "dialog --form, 12 fields" --line-rate "$rate" --results "$results/line" \
       --frame-text "Field 12:" --keys 4 --idle-seconds 1 --quit '\e' -- \

@@ -77,6 +77,19 @@ awk '
     row("5600 B/s line: first complete screen, ms", "line5600.title.ms", "line5600.frame.ms", "%.0f", "", "")
     row("5600 B/s line: title to the first page, ms", "line5600.page.ms", "", "%.0f", "", "")
     row("5600 B/s line: Esc on the quit screen to Bye!, ms", "line5600.bye.ms", "", "%.0f", "", "")
+    for (r = 960; r <= 5600; r += 4640) {
+      row(r " B/s line: Esc on the quit screen to the end, ms", "line" r ".end.ms", "", "%.0f", "", "")
+      for (k = 1; k <= 2; k++) {
+        kind = k == 1 ? "6n" : "none"
+        who = k == 1 ? "answering only `ESC [ 6 n`" : "answering no request"
+        key = "line" r "_" kind
+        row(r " B/s line, " who ": title to the first page, ms", key ".page.ms", "", "%.0f", "", "")
+        row(r " B/s line, " who ": quit sweep, bytes a second", key ".sweep.bytes_per_second", "", "%.0f", "", "")
+        row(r " B/s line, " who ": Esc on the quit screen to Bye!, ms", key ".bye.ms", "", "%.0f",
+            r == 960 ? "max 3000" : "", r == 960 ? "within 3 s" : "")
+        row(r " B/s line, " who ": Esc on the quit screen to the end, ms", key ".end.ms", "", "%.0f", "", "")
+      }
+    }
     row("Peak RSS, kB", "rss_kb", "rss_kb", "%.0f", "ratio 1.5", "at most 1.5x dialog")
   }
 ' "$velmora" "$dialog"

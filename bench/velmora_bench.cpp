@@ -5,11 +5,14 @@
 // the same cells.
 //
 //   velmora_bench [--velmora PATH] [--results FILE] [--dump FILE] [--fixture FILE] [--title-only] [--line-rate B]
+//                 [--answers all|6n|none]
 //     --fixture FILE   the .APP the key script must give (tests/fixtures/Smith.APP)
 //     --title-only     the first title screen only
 //     --line-rate B    on a line that brings B bytes a second (960: 9600 baud):
 //                      the first screen, a page change and Esc on the quit
 //                      screen to "Bye!" only
+//     --answers A      the status requests the terminal answers: ESC [ 5 n and
+//                      ESC [ 6 n (all, the default), only ESC [ 6 n, or none
 #include <stdlib.h>
 
 #include <cstdio>
@@ -43,6 +46,7 @@ struct Options {
   std::string velmora = VELMORA_BINARY;
   std::string results, dump, fixture;
   int line_rate = 0;
+  std::string answers = "all";
   bool title_only = false;
 };
 
@@ -56,12 +60,17 @@ Options ParseOptions(int argc, char** argv) {
     else if (i + 1 < argc && arg == "--dump") options.dump = argv[++i];
     else if (i + 1 < argc && arg == "--fixture") options.fixture = argv[++i];
     else if (i + 1 < argc && arg == "--line-rate") options.line_rate = std::stoi(argv[++i]);
+    else if (i + 1 < argc && arg == "--answers") options.answers = argv[++i];
     else if (arg == "--title-only") options.title_only = true;
     else {
       std::fprintf(stderr, "usage: velmora_bench [--velmora PATH] [--results FILE] [--dump FILE] [--fixture FILE] "
-                           "[--title-only] [--line-rate B]\n");
+                           "[--title-only] [--line-rate B] [--answers all|6n|none]\n");
       std::exit(2);
     }
+  }
+  if (options.answers != "all" && options.answers != "6n" && options.answers != "none") {
+    std::fprintf(stderr, "velmora_bench: --answers takes all, 6n or none\n");
+    std::exit(2);
   }
   return options;
 }
@@ -136,6 +145,8 @@ class Scenario {
     velmora::e2e::TerminalOptions terminal;
     terminal.directory = directory_.path().string();
     terminal.bytes_per_second = options_.line_rate;
+    terminal.answers_status = options_.answers == "all";
+    terminal.answers_position = options_.answers != "none";
     Clock::time_point start = Clock::now();
     terminal_.emplace(std::vector<std::string>{options_.velmora}, terminal);
     Burst frame = AwaitBurst(*terminal_, start, 0, [&] { return TitleShown(*terminal_); }, kFrameQuiet, kLimit);
@@ -291,12 +302,20 @@ class Scenario {
     if (!Key("\r", [&] { return Shows("Press ESC to exit"); }, Milliseconds(0)).done) return Failed("the quit screen");
     report_.Idle("sweep", "the quit screen's sweep on the line", MeasureIdleCpu(*terminal_, 3));
     std::size_t before = terminal_->bytes_written();
+    Clock::time_point esc = Clock::now();
     Burst bye = KeyBurst(*terminal_, "\x1b", [&] { return Shows("Bye!"); }, Milliseconds(0), kLineLimit);
     report_.Output("bye", "Esc on the quit screen to Bye!", bye);
     if (!bye.done) return Failed("Bye!");
+    // The end: the program has exited and the last of its restore has come
+    // through, so the shell's prompt would follow.
+    constexpr Milliseconds kEndQuiet{500};
     auto status = terminal_->WaitExit(kLineLimit);
-    terminal_->WaitForQuiet(Milliseconds(500), kLineLimit);  // the restore, still on its way
-    if (status) ExitBytes(std::string_view(terminal_->transcript()).substr(before));
+    terminal_->WaitForQuiet(kEndQuiet, kLineLimit);
+    if (status) {
+      report_.Value("end.ms", "Esc on the quit screen to the end (exited, all output in) (ms)",
+                    MillisecondsBetween(esc, Clock::now()) - double(kEndQuiet.count()), "ms");
+      ExitBytes(std::string_view(terminal_->transcript()).substr(before));
+    }
     if (status) report_.Note("ended: " + Describe(*status) + "; terminal left with " + Describe(terminal_->Modes()));
     Dump();
     return 0;
@@ -352,6 +371,8 @@ int main(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
   Report report(options.results);
   std::string line = options.line_rate > 0 ? ", a line of " + std::to_string(options.line_rate) + " B/s" : "";
+  if (options.answers == "6n") line += ", answering only ESC [ 6 n";
+  if (options.answers == "none") line += ", answering no status request";
   report.Title("velmora (80x25, TERM=xterm-256color, LANG=C.UTF-8, NETWORK.INF of 40 lines" + line + ")");
   ScratchDirectory directory;
   try {

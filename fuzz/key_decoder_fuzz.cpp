@@ -1,7 +1,8 @@
 // Feeds terminal input to the key decoder, whole and cut into pieces, and
 // checks that every event is a well-formed key result or mouse event, that
 // where the bytes are cut never changes what comes out, and that outside
-// CP437 the input with its 7-bit controls made 8-bit gives the same events.
+// CP437 the input with its 7-bit controls made 8-bit gives the same events;
+// with up to two cursor position answers due, of which no more are taken.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,8 +32,9 @@ std::string Describe(const std::vector<velmora::InputEvent>& events) {
 }
 
 std::vector<velmora::InputEvent> Decode(velmora::HighBytes high_bytes, const velmora::TerminalKeys& keys,
-                                        std::string_view bytes) {
+                                        int position_answers_due, std::string_view bytes) {
   velmora::KeyDecoder decoder(high_bytes, keys);
+  decoder.ExpectPositionAnswers(position_answers_due);
   std::vector<velmora::InputEvent> events;
   decoder.Feed(bytes, events);
   decoder.Flush(events);
@@ -63,16 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   if (size < 1) return 0;
   auto high_bytes = static_cast<velmora::HighBytes>(data[0] % 3);
   unsigned cut_seed = data[0] / 3;
+  int due = int(cut_seed % 3);
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   velmora::TerminalKeys keys = {{"\x7f", "\x08"}, {"\x1bOA", std::string("\0H", 2)}};
 
   velmora::KeyDecoder whole(high_bytes, keys);
+  whole.ExpectPositionAnswers(due);
   std::vector<InputEvent> whole_events;
   whole.Feed(bytes, whole_events);
   whole.Flush(whole_events);
   Check(!whole.Pending(), "nothing pending after a flush");
 
   velmora::KeyDecoder pieces(high_bytes, keys);
+  pieces.ExpectPositionAnswers(due);
   std::vector<InputEvent> piece_events;
   size_t at = 0;
   unsigned step = cut_seed;
@@ -84,12 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   }
   pieces.Flush(piece_events);
   Check(Describe(whole_events) == Describe(piece_events), "cutting the bytes changes the events");
+  int answers = whole.TakePositionAnswers();
+  Check(answers == pieces.TakePositionAnswers(), "cutting the bytes changes the position answers");
+  Check(answers <= due, "no more position answers than are due");
 
   // An X10 mouse report's three bytes are raw, whatever they look like.
   bool x10_report = bytes.find("[M") != std::string_view::npos || bytes.find("\x9bM") != std::string_view::npos;
   if (high_bytes != velmora::HighBytes::Cp437 && !x10_report) {
     std::string eight_bit = EightBitControls(bytes, high_bytes == velmora::HighBytes::Utf8);
-    Check(Describe(Decode(high_bytes, keys, eight_bit)) == Describe(whole_events),
+    Check(Describe(Decode(high_bytes, keys, due, eight_bit)) == Describe(whole_events),
           "an 8-bit control differs from its 7-bit form");
   }
 

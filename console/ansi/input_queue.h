@@ -32,6 +32,8 @@ class InputQueue {
   bool HasEvents() const { return !events_.empty(); }
   void Discard() { events_.clear(); }
   int TakeStatusAnswers() { return decoder_.TakeStatusAnswers(); }
+  void ExpectPositionAnswers(int due) { decoder_.ExpectPositionAnswers(due); }
+  int TakePositionAnswers() { return decoder_.TakePositionAnswers(); }
 
   static constexpr size_t kMaxEvents = 256;
   static constexpr Milliseconds kEscapeDelay{25};

@@ -116,6 +116,20 @@ void InterpretSs3(unsigned char final, std::vector<InputEvent>& events) {
   }
 }
 
+// The length of the cursor position answer "ESC [ row ; column R" the
+// buffer starts with, or 0.
+size_t PositionAnswerLength(std::string_view buffer) {
+  if (!buffer.starts_with("\x1b[")) return 0;
+  size_t i = 2;
+  for (int number = 0; number < 2; ++number) {
+    size_t digits = i;
+    while (i < buffer.size() && buffer[i] >= '0' && buffer[i] <= '9') ++i;
+    if (i == digits || i == buffer.size()) return 0;
+    if (buffer[i++] != (number == 0 ? ';' : 'R')) return 0;
+  }
+  return i;
+}
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(HighBytes high_bytes, TerminalKeys terminal_keys) : high_bytes_(high_bytes) {
@@ -223,6 +237,10 @@ void KeyDecoder::Push(unsigned char byte, std::vector<InputEvent>& events) {
       return;
     }
     if (result.status_answer) ++status_answers_;
+    if (result.position_answer) {
+      ++position_answers_;
+      --position_answers_due_;
+    }
     pending_.erase(0, result.consumed);
     if (result.starts != String::None) {
       string_ = result.starts;
@@ -250,6 +268,10 @@ bool KeyDecoder::MatchTerminalKey(std::string_view buffer, std::vector<InputEven
 
 KeyDecoder::Result KeyDecoder::Decode(std::string_view buffer, std::vector<InputEvent>& events) const {
   Result result{Step::Done, 1};
+  // Before the terminal's keys, one of which may read the same.
+  if (position_answers_due_ > 0) {
+    if (size_t length = PositionAnswerLength(buffer)) return {Step::Done, length, String::None, false, true};
+  }
   if (MatchTerminalKey(buffer, events, result)) return result;
   unsigned char byte = buffer[0];
   if (byte == kEsc) return DecodeEscape(buffer, events);

@@ -41,6 +41,13 @@ class KeyDecoder {
   // malfunction) decoded since the last call; they are no input events.
   int TakeStatusAnswers() { return std::exchange(status_answers_, 0); }
 
+  // Answers to cursor position requests ("ESC [ row ; column R") still to
+  // come. Only while some are due is such a sequence an answer: otherwise
+  // it is a key (F3 with modifiers, "ESC [ 1 ; 5 R", on some terminals).
+  void ExpectPositionAnswers(int due) { position_answers_due_ = due; }
+  // The position answers decoded since the last call; no input events.
+  int TakePositionAnswers() { return std::exchange(position_answers_, 0); }
+
   // Longest incomplete sequence kept; a longer one is skipped to its end.
   static constexpr size_t kMaxPending = 32;
 
@@ -54,6 +61,7 @@ class KeyDecoder {
     size_t consumed = 0;
     String starts = String::None;
     bool status_answer = false;
+    bool position_answer = false;
   };
   // Turns 8-bit controls into their 7-bit forms for Push.
   void Take(unsigned char byte, std::vector<InputEvent>& events);
@@ -74,6 +82,7 @@ class KeyDecoder {
   String string_ = String::None;
   bool string_escape_ = false;  // the string's last byte was ESC
   int status_answers_ = 0;
+  int position_answers_due_ = 0, position_answers_ = 0;
   // In UTF-8: continuation bytes still due to the character being read, and
   // a 0xC2 not yet passed on, as it may begin a C1 control.
   int utf8_due_ = 0;

@@ -1,13 +1,12 @@
 #include "console/ansi/paced_output.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace velmora::terminal {
 
-PacedOutput::PacedOutput(OutputSink& out, std::function<int()> queued_bytes, bool ask, SendPage send,
-                         Milliseconds now)
-    : send_(std::move(send)), line_(std::move(queued_bytes), ask) {
+PacedOutput::PacedOutput(OutputSink& out, std::function<int()> queued_bytes, bool ask, int bytes_per_second,
+                         SendPage send, Milliseconds now)
+    : send_(std::move(send)), line_(std::move(queued_bytes), ask, bytes_per_second) {
   if (const char* probe = line_.Probe(now)) out.Write(probe);
 }
 
@@ -25,13 +24,15 @@ void PacedOutput::Present(const TextPage& page, std::optional<PointerCell> point
   SendWaitingPage(now);
 }
 
-void PacedOutput::Answered(int answers, Milliseconds now) {
-  line_.Answered(answers);
+void PacedOutput::Answered(int status_answers, int position_answers, Milliseconds now) {
+  line_.Answered(status_answers, position_answers);
   SendWaitingPage(now);
 }
 
-void PacedOutput::SendWaitingPage(Milliseconds now) {
-  if (!page_waiting_ || line_.Busy(now)) return;
+void PacedOutput::Finish(Milliseconds now) { SendWaitingPage(now, false); }
+
+void PacedOutput::SendWaitingPage(Milliseconds now, bool pace) {
+  if (!page_waiting_ || line_.Busy(now, pace)) return;
   page_waiting_ = false;
   send_(waiting_page_, waiting_pointer_, waiting_focus_);
 }

@@ -3,6 +3,7 @@
 // page presented while the line has not taken the last one waits, replaced
 // by any newer one, and is sent once the line is free, as the difference
 // from what went out before.
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,9 +22,10 @@ class PacedOutput {
   using SendPage =
       std::function<void(const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus)>;
 
-  // queued_bytes and ask as for LinePacer. Writes the pacer's first status
-  // request, if any, to `out` at once.
-  PacedOutput(OutputSink& out, std::function<int()> queued_bytes, bool ask, SendPage send, Milliseconds now);
+  // queued_bytes, ask and bytes_per_second as for LinePacer. Writes the
+  // pacer's probe, if any, to `out` at once.
+  PacedOutput(OutputSink& out, std::function<int()> queued_bytes, bool ask, int bytes_per_second, SendPage send,
+              Milliseconds now);
 
   // The request to write behind an update of `bytes` sent, or "".
   std::string Follow(std::size_t bytes, Milliseconds now);
@@ -31,9 +33,24 @@ class PacedOutput {
   // Keeps the page, and sends it at once if the line is free.
   void Present(const TextPage& page, std::optional<PointerCell> pointer, Milliseconds now);
 
-  // The terminal's answers to status requests (KeyDecoder::TakeStatusAnswers);
-  // then the waiting page goes out if the line has become free.
-  void Answered(int answers, Milliseconds now);
+  // The terminal's answers to status and position requests
+  // (KeyDecoder::TakeStatusAnswers, TakePositionAnswers); then the waiting
+  // page goes out if the line has become free.
+  void Answered(int status_answers, int position_answers, Milliseconds now);
+
+  // For KeyDecoder::ExpectPositionAnswers (LinePacer::PositionAnswersDue).
+  int PositionAnswersDue(Milliseconds now) { return line_.PositionAnswersDue(now); }
+
+  // No newer page will come for now (the program ends or stops): a page held
+  // back only by the line's estimated rate goes out now, since holding it
+  // merges nothing.
+  void Finish(Milliseconds now);
+
+  // How long an end may wait, at most until `end`, for the waiting page and
+  // the answers still out (LinePacer::AnswersDueBy).
+  Milliseconds FinishBy(Milliseconds end) const {
+    return page_waiting_ ? end : std::min(end, line_.AnswersDueBy());
+  }
 
   // A wait of `wait` from `now`, no longer than until the line may have
   // become free while a page waits for it.
@@ -46,7 +63,7 @@ class PacedOutput {
   void Forget() { line_.Forget(); }
 
  private:
-  void SendWaitingPage(Milliseconds now);
+  void SendWaitingPage(Milliseconds now, bool pace = true);
 
   SendPage send_;
   LinePacer line_;

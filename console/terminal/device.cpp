@@ -18,6 +18,7 @@
 #include "console/ansi/paced_output.h"
 #include "console/ansi/output_sink.h"
 #include "console/terminal/input.h"
+#include "console/terminal/line_speed.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/signals.h"
 
@@ -67,6 +68,7 @@ class TerminalDevice : public Device {
         input_(STDIN_FILENO, terminal::SignalWakeFd(), terminal::InputBytes(charset), screen_->keys()),
         start_(std::chrono::steady_clock::now()),
         paced_(out_, QueuedBytes, screen_->speaks_ansi(),
+               terminal::LineBytesPerSecond(STDOUT_FILENO, terminal::LinePacer::kDefaultBytesPerSecond),
                [this](const ScreenBlock& cells, std::optional<PointerCell> pointer, std::optional<PointerCell> focus) {
                  if (closing_) {
                    screen_->KeepPage(cells, pointer, focus);
@@ -199,13 +201,15 @@ class TerminalDevice : public Device {
 
   // Reads what has come, and sends the waiting page once the line is free.
   void Read() {
+    input_.ExpectPositionAnswers(paced_.PositionAnswersDue(Monotonic()));
     try {
       input_.ReadAvailable();
     } catch (const DeviceEnded&) {
       terminal_gone_ = true;
       throw;
     }
-    paced_.Answered(input_.TakeStatusAnswers(), Monotonic());
+    int status_answers = input_.TakeStatusAnswers();
+    paced_.Answered(status_answers, input_.TakePositionAnswers(), Monotonic());
   }
 
   // Waits for input or a signal until `end`, and while a page waits for the
@@ -219,15 +223,17 @@ class TerminalDevice : public Device {
   }
 
   // Lets the line take the waiting page and the terminal answer what was
-  // asked of it, for at most `limit`.
+  // asked of it, for at most `limit`, and no longer than answers may still
+  // come.
   void FinishOutput(Milliseconds limit) {
     Milliseconds end = Monotonic() + limit;
     try {
+      paced_.Finish(Monotonic());
       do {
         terminal::TakePendingSignals();  // only empties the wake pipe: an ending signal stays noted
         Read();
         if (paced_.Done()) return;
-      } while (WaitUntil(end));
+      } while (WaitUntil(paced_.FinishBy(end)));
     } catch (const DeviceEnded&) {
     }
     paced_.Forget();

@@ -25,6 +25,8 @@ class TerminalInput {
   bool HasEvents() const { return queue_.HasEvents(); }
   void Discard() { queue_.Discard(); }
   int TakeStatusAnswers() { return queue_.TakeStatusAnswers(); }
+  void ExpectPositionAnswers(int due) { queue_.ExpectPositionAnswers(due); }
+  int TakePositionAnswers() { return queue_.TakePositionAnswers(); }
 
   // Waits until input arrives, the wake descriptor becomes readable, or the
   // time is up (shortened while an escape sequence is pending).

@@ -247,6 +247,39 @@ TEST(KeyDecoder, EightBitStatusAnswerIsNoKey) {
   }
 }
 
+// "ESC [ row ; column R" answers a cursor position request only while one is
+// due; otherwise, and once the due ones have come, it is the key it reads
+// as: F3, or the terminfo key of the same bytes (Ctrl+F3 "ESC [ 1 ; 5 R" on
+// some terminals), which takes no answer that is due.
+TEST(KeyDecoder, PositionAnswersAreNoKeysOnlyWhileDue) {
+  struct {
+    const char* name;
+    int due;
+    std::vector<std::string> chunks;
+    std::string keys;
+    int answers;
+  } cases[] = {
+      {"none due", 0, {"\x1b[12;40R"}, Ext(61), 0},
+      {"due", 1, {"a\x1b[12;40Rb"}, Key('a') + " " + Key('b'), 1},
+      {"split", 1, {"\x1b[1", "2;4", "0R"}, "", 1},
+      {"like Ctrl+F3", 1, {"\x1b[1;5R"}, "", 1},
+      {"one more than due", 1, {"\x1b[3;4R\x1b[1;5R"}, Ext(100), 1},
+      {"two due", 2, {"\x1b[3;4R\x1b[1;5R"}, "", 2},
+      {"no column", 1, {"\x1b[5R"}, Ext(61), 0},
+      {"8-bit", 1, {"\xc2\x9b" "7;8R"}, "", 1},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder(HighBytes::Utf8, {{"\x1b[1;5R", std::string("\0\x64", 2)}});
+    decoder.ExpectPositionAnswers(c.due);
+    std::vector<InputEvent> events;
+    for (const std::string& chunk : c.chunks) decoder.Feed(chunk, events);
+    EXPECT_EQ(Describe(events), c.keys) << c.name;
+    EXPECT_EQ(decoder.TakePositionAnswers(), c.answers) << c.name;
+    EXPECT_EQ(decoder.TakeStatusAnswers(), 0) << c.name;
+    EXPECT_FALSE(decoder.Pending()) << c.name;
+  }
+}
+
 // A string that never ends is swallowed as it comes, keeping none of it; the
 // escape delay (Flush) ends it.
 TEST(KeyDecoder, EndlessStringIsSwallowedInBoundedMemory) {

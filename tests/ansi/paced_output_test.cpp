@@ -28,7 +28,7 @@ class Paced : public ::testing::Test {
   std::vector<char> sent;
   std::optional<PointerCell> last_focus;
   RecordingSink out;
-  PacedOutput paced{out, [this] { return queued; }, true,
+  PacedOutput paced{out, [this] { return queued; }, true, LinePacer::kDefaultBytesPerSecond,
                     [this](const ScreenBlock& cells, std::optional<PointerCell>, std::optional<PointerCell> focus) {
                       sent.push_back(char(CellCode(cells[0])));
                       last_focus = focus;
@@ -36,10 +36,10 @@ class Paced : public ::testing::Test {
                     Milliseconds(0)};
 };
 
-TEST_F(Paced, TheFirstStatusRequestGoesOutAtOnceToATerminalThatIsAsked) {
-  EXPECT_EQ(out.written, LinePacer::kStatusRequest);
+TEST_F(Paced, TheProbeGoesOutAtOnceToATerminalThatIsAsked) {
+  EXPECT_EQ(out.written, LinePacer::kProbe);
   RecordingSink unasked_out;
-  PacedOutput unasked{unasked_out, [] { return 0; }, false,
+  PacedOutput unasked{unasked_out, [] { return 0; }, false, LinePacer::kDefaultBytesPerSecond,
                       [this](const ScreenBlock& cells, std::optional<PointerCell>, std::optional<PointerCell>) {
                         sent.push_back(char(CellCode(cells[0])));
                       },
@@ -50,7 +50,7 @@ TEST_F(Paced, TheFirstStatusRequestGoesOutAtOnceToATerminalThatIsAsked) {
 }
 
 TEST_F(Paced, WhileTheLineIsBusyOnlyTheNewestPageWaitsAndGoesOutOnceItIsFree) {
-  paced.Answered(1, At(1));
+  paced.Answered(1, 0, At(1));
   paced.Present(PageWith('a'), std::nullopt, At(2));
   EXPECT_EQ(sent, std::vector<char>{'a'});
   queued = 100;
@@ -60,19 +60,19 @@ TEST_F(Paced, WhileTheLineIsBusyOnlyTheNewestPageWaitsAndGoesOutOnceItIsFree) {
   EXPECT_FALSE(paced.Done());
   EXPECT_LE(paced.Shorten(std::chrono::hours(1), At(5)), Milliseconds(10)) << "the queue is looked at again soon";
   queued = 0;
-  paced.Answered(0, At(6));
+  paced.Answered(0, 0, At(6));
   EXPECT_EQ(sent, (std::vector<char>{'a', 'c'}));
   EXPECT_TRUE(paced.Done());
   EXPECT_EQ(paced.Shorten(std::chrono::hours(1), At(7)), std::chrono::hours(1)) << "no page waits";
 }
 
 TEST_F(Paced, APageWaitsForTheAnswerToTheRequestSentBehindALargeUpdate) {
-  paced.Answered(1, At(1));
+  paced.Answered(1, 0, At(1));
   EXPECT_EQ(paced.Follow(10, At(2)), "");
   EXPECT_EQ(paced.Follow(4000, At(3)), LinePacer::kStatusRequest);
   paced.Present(PageWith('a'), std::nullopt, At(4));
   EXPECT_TRUE(sent.empty());
-  paced.Answered(1, At(5));
+  paced.Answered(1, 0, At(5));
   EXPECT_EQ(sent, std::vector<char>{'a'});
 }
 
@@ -85,6 +85,32 @@ TEST_F(Paced, ThePagesFocusTravelsWithIt) {
   EXPECT_EQ(last_focus->column, 7);
   paced.Present(PageWith('b'), std::nullopt, At(2));
   EXPECT_FALSE(last_focus.has_value());
+}
+
+// At the end no newer page comes to be merged: a page held back by the
+// line's rate alone goes out at once, one the kernel still holds the line
+// for waits, and so does the end.
+TEST_F(Paced, AtTheEndOnlyTheLinesRateStopsHoldingAPage) {
+  RecordingSink silent_out;
+  PacedOutput silent{silent_out, [this] { return queued; }, false, 1000,
+                     [this](const ScreenBlock& cells, std::optional<PointerCell>, std::optional<PointerCell>) {
+                       sent.push_back(char(CellCode(cells[0])));
+                     },
+                     At(0)};
+  silent.Present(PageWith('a'), std::nullopt, At(1));
+  silent.Follow(2000, At(1));  // what the screen wrote for it
+  silent.Present(PageWith('b'), std::nullopt, At(2));
+  EXPECT_EQ(sent, std::vector<char>{'a'});
+  EXPECT_EQ(silent.Shorten(std::chrono::hours(1), At(2)), Milliseconds(1999));
+  silent.Finish(At(3));
+  EXPECT_EQ(sent, (std::vector<char>{'a', 'b'}));
+  EXPECT_TRUE(silent.Done());
+  EXPECT_EQ(silent.FinishBy(At(5000)), Milliseconds(0)) << "no answer to wait for";
+  queued = 5;
+  silent.Present(PageWith('c'), std::nullopt, At(4));
+  silent.Finish(At(5));
+  EXPECT_EQ(sent, (std::vector<char>{'a', 'b'}));
+  EXPECT_EQ(silent.FinishBy(At(5000)), At(5000));
 }
 
 }  // namespace

@@ -133,8 +133,8 @@ TEST_F(TerminalTypes, TheBbsTerminalsStartInCodePage437WithOrWithoutAnEntry) {
   }
 }
 
-// A VT52 gets no status request, the first one included, and is paced
-// without; an ANSI terminal is asked from the start.
+// A VT52 gets no status or position request, the first one included, and
+// is paced without; an ANSI terminal is asked from the start.
 TEST_F(TerminalTypes, StatusRequestsGoOnlyToTerminalsThatSpeakAnsi) {
   for (std::string type : {"vt52", "xterm-256color"}) {
     SCOPED_TRACE(type);
@@ -145,6 +145,9 @@ TEST_F(TerminalTypes, StatusRequestsGoOnlyToTerminalsThatSpeakAnsi) {
     terminal->Send(" ");
     ASSERT_TRUE(Written("Welcome to the Velmora test network"));
     EXPECT_EQ(terminal->transcript().find("\x1b[5n") != std::string::npos, type != "vt52");
+    if (type == "vt52") {
+      EXPECT_EQ(terminal->transcript().find("\x1b[6n"), std::string::npos);
+    }
   }
 }
 

@@ -151,6 +151,30 @@ std::string SplitPrivateModes(std::string& carry, std::string_view input) {
   return out;
 }
 
+// Takes out of libvterm's answers those a terminal of the options would not
+// give: ESC [ 0 n (to ESC [ 5 n) and ESC [ row ; column R (to ESC [ 6 n).
+std::string DropAnswers(std::string_view answers, bool status, bool position) {
+  std::string kept;
+  std::size_t i = 0;
+  while (i < answers.size()) {
+    std::size_t end = i + 1;
+    if (answers.substr(i, 2) == "\x1b[") {
+      end = i + 2;
+      while (end < answers.size() && (std::isdigit(static_cast<unsigned char>(answers[end])) || answers[end] == ';'))
+        ++end;
+      if (end < answers.size()) ++end;
+      std::string_view sequence = answers.substr(i, end - i);
+      bool dropped = (!status && sequence == "\x1b[0n") ||
+                     (!position && sequence.back() == 'R' && sequence.find(';') != std::string_view::npos);
+      if (!dropped) kept.append(sequence);
+    } else {
+      kept += answers[i];
+    }
+    i = end;
+  }
+  return kept;
+}
+
 // A CP437 terminal shows every byte but those it acts on as its glyph.
 std::string Cp437AsUtf8(std::string_view bytes) {
   std::string out;
@@ -198,7 +222,12 @@ struct VTermCallbacks {
 };
 
 PtyTerminal::PtyTerminal(std::vector<std::string> command, TerminalOptions options)
-    : rows_(options.rows), columns_(options.columns), emulate_(options.emulate), cp437_(options.cp437) {
+    : rows_(options.rows),
+      columns_(options.columns),
+      emulate_(options.emulate),
+      cp437_(options.cp437),
+      answers_status_(options.answers_status),
+      answers_position_(options.answers_position) {
   line_rate_ = options.bytes_per_second;
   line_checked_ = Clock::now();
   if (command.empty()) throw std::invalid_argument("PtyTerminal: empty command");
@@ -273,7 +302,10 @@ void PtyTerminal::Feed(const char* bytes, std::size_t length) {
   if (cp437_) filtered = Cp437AsUtf8(filtered);
   vterm_input_write(vterm_, filtered.data(), filtered.size());
   // The terminal's answers to queries go back to the program.
-  if (!pending_input_.empty()) WriteAll(std::exchange(pending_input_, {}));
+  if (pending_input_.empty()) return;
+  std::string answers = std::exchange(pending_input_, {});
+  if (!answers_status_ || !answers_position_) answers = DropAnswers(answers, answers_status_, answers_position_);
+  WriteAll(answers);
 }
 
 void PtyTerminal::WriteAll(std::string_view bytes) {

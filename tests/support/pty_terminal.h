@@ -43,6 +43,12 @@ struct TerminalOptions {
   // Above 0: the terminal reads the program's output no faster than this
   // many bytes a second, as a serial line brings it (9600 baud: 960).
   int bytes_per_second = 0;
+  // Which status requests the terminal answers: a device status request
+  // (ESC [ 5 n, answered ESC [ 0 n) and a cursor position request
+  // (ESC [ 6 n, answered ESC [ row ; column R). Many terminals answer only
+  // the second, some neither.
+  bool answers_status = true;
+  bool answers_position = true;
 };
 
 struct Colour {
@@ -147,8 +153,8 @@ class PtyTerminal {
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   std::string transcript_;
-  std::string pending_input_;
-  std::string unfinished_escape_;  // an escape sequence cut off at the end of a read  // what libvterm answers, waiting to be written
+  std::string pending_input_;  // what libvterm answers, waiting to be written
+  std::string unfinished_escape_;  // an escape sequence cut off at the end of a read
   bool output_closed_ = false;
   std::optional<ExitStatus> exit_status_;
   bool cursor_visible_ = true;
@@ -156,6 +162,8 @@ class PtyTerminal {
   bool alternate_screen_ = false;
   bool emulate_ = true;
   bool cp437_ = false;
+  bool answers_status_ = true;
+  bool answers_position_ = true;
 };
 
 // Human-readable, for failure messages.
