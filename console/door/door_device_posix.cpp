@@ -121,7 +121,9 @@ class DoorDevice : public Device {
     KeyFamily keys = settings.keys.value_or(probed.charset == Charset::Cp437 ? KeyFamily::PcAnsi : KeyFamily::Xterm);
     queue_.emplace(terminal::InputBytes(probed.charset), CallerKeys(keys));
     queue_->Feed(probed.keys);
-    paced_.emplace(sink_, [this] { return line_.QueuedBytes(); }, true,
+    // A socket or a BBS's terminal tells no line speed: the pacer's default
+    // rate stands for a caller who answers no request.
+    paced_.emplace(sink_, [this] { return line_.QueuedBytes(); }, true, terminal::LinePacer::kDefaultBytesPerSecond,
                    [this](const ScreenBlock& cells, std::optional<PointerCell> pointer,
                           std::optional<PointerCell> focus) { screen_->Present(cells, pointer, focus); },
                    Monotonic());
@@ -255,6 +257,7 @@ class DoorDevice : public Device {
   // reported shows the page anew.
   void Read() {
     line_.WatchQueue();
+    queue_->ExpectPositionAnswers(paced_->PositionAnswersDue(Monotonic()));
     if (queue_->HasRoom()) {
       raw_.clear();
       line_.Read(raw_);
@@ -270,7 +273,8 @@ class DoorDevice : public Device {
       screen_->SetSize(*size);
       screen_->Repaint();
     }
-    paced_->Answered(queue_->TakeStatusAnswers(), Monotonic());
+    int status_answers = queue_->TakeStatusAnswers();
+    paced_->Answered(status_answers, queue_->TakePositionAnswers(), Monotonic());
   }
 
   // Waits for input or a signal until `end`, no longer than until the line
@@ -286,9 +290,10 @@ class DoorDevice : public Device {
 
   void FinishOutput() {
     Milliseconds end = Monotonic() + kFinishLimit;
+    paced_->Finish(Monotonic());
     while (!paced_->Done() && !line_.ended() && !EndingSignalPending()) {
       Read();
-      if (paced_->Done() || !WaitUntil(end)) break;
+      if (paced_->Done() || !WaitUntil(paced_->FinishBy(end))) break;
     }
     paced_->Forget();
   }
