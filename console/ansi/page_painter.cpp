@@ -40,22 +40,29 @@ void PagePainter::SetPage(const ScreenBlock& cells, std::optional<PointerCell> p
 void PagePainter::DrawCells() {
   int first_row = row_offset() + 1;
   for (int row = first_row; row <= kRows; ++row) {
-    bool written = false;  // the cell to the left
+    Cell* wanted = &wanted_[std::size_t((row - 1) * kColumns)];
     for (int column = 1; column <= kColumns; ++column) {
-      int index = (row - 1) * kColumns + column - 1;
-      Cell cell = page_[index];
+      Cell cell = page_[(row - 1) * kColumns + column - 1];
       if (pointer_ && pointer_->row == row && pointer_->column == column)
         cell = MakeCell(CellCode(cell), PointerAttributeIn(mode_, CellAttribute(cell)));
-      // A blank that differs only in its unseen foreground is left as it
-      // is, unless it stands in a run being written, where it costs less
-      // than a cursor move and keeps the text whole.
-      if (shadow_valid_ && (shadow_[index] == cell || (!written && SameBlank(shadow_[index], cell)))) {
+      wanted[column - 1] = cell;
+    }
+    bool written = false;  // the cell to the left
+    for (int column = 0; column < kColumns;) {
+      if (!Changed(row, column, written)) {
         written = false;
+        ++column;
         continue;
       }
-      shadow_[index] = cell;
-      PutCell(row - first_row, column - 1, cell);
+      if (int end = Erase(row, row - first_row, column)) {
+        written = false;
+        column = end;
+        continue;
+      }
+      shadow_[std::size_t((row - 1) * kColumns + column)] = wanted[column];
+      PutCell(row - first_row, column, wanted[column]);
       written = true;
+      ++column;
     }
   }
   shadow_valid_ = true;
@@ -66,6 +73,65 @@ void PagePainter::DrawCells() {
   std::string bytes = cells_.Take();
   if (follow_) bytes += follow_(bytes.size());
   out_.Write(bytes);
+}
+
+// A blank that differs only in its unseen foreground is left as it is,
+// unless it stands in a run being written, where it costs less than a
+// cursor move and keeps the text whole.
+bool PagePainter::Changed(int row, int column, bool written) const {
+  if (!shadow_valid_) return true;
+  std::size_t index = std::size_t((row - 1) * kColumns + column);
+  return !(shadow_[index] == wanted_[index] || (!written && SameBlank(shadow_[index], wanted_[index])));
+}
+
+// A blank in the terminal's background, with colours: its foreground is not
+// seen, so it may keep the one set now, where that costs less.
+bool PagePainter::PlainBlank(Cell cell) const {
+  unsigned char code = CellCode(cell);
+  const Glyph& glyph = glyphs_[code];
+  return mode_ != ColourMode::Mono && code != kFullBlock && glyph.bytes == " " && !glyph.alternate;
+}
+
+int PagePainter::BlankInk(unsigned char attribute) {
+  std::optional<int> now = cells_.ink();
+  if (!now || *now >= kAttributeInks) return attribute;
+  int kept = (attribute & 0xF0) | (*now & 0x0F);
+  return cells_.InkChangeSize(kept) < cells_.InkChangeSize(attribute) ? kept : attribute;
+}
+
+namespace {
+
+std::size_t Digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
+// About what a move along the row costs (CUF).
+std::size_t Skip(int cells) { return cells == 0 ? 0 : cells == 1 ? 3 : 3 + Digits(cells); }
+
+}  // namespace
+
+// A run of blanks without blink, in one background, is erased where that
+// costs less than writing its changed cells: with ECH, or EL where it ends
+// the line. Returns the column after the run, or 0 where it was written.
+int PagePainter::Erase(int row, int line, int column) {
+  const Cell* wanted = &wanted_[std::size_t((row - 1) * kColumns)];
+  auto erasable = [&](Cell cell) { return PlainBlank(cell) && !(CellAttribute(cell) & 0x80); };
+  Cell first = wanted[column];
+  if (!erasable(first) || !cells_.CanErase(1)) return 0;
+  int end = column, last = column;
+  while (end < kColumns && erasable(wanted[end]) && (CellAttribute(wanted[end]) & 0x70) == (CellAttribute(first) & 0x70)) {
+    if (Changed(row, end, false)) last = end;
+    ++end;
+  }
+  int next = end;
+  while (next < kColumns && !Changed(row, next, false)) ++next;
+  // The bytes on to the next changed cell of the row, or to the next row.
+  std::size_t written = std::size_t(last - column + 1) + (next < kColumns ? Skip(next - last - 1) : last + 1 < kColumns ? 2 : 0);
+  std::size_t characters = 4 + Digits(end - column) + (next < kColumns ? Skip(next - column) : 2);
+  bool line_end = end == kColumns && cells_.CanErase(0);
+  std::size_t erase = line_end ? 3 + 2 : characters;
+  if (erase >= written) return 0;
+  int ink = BlankInk(CellAttribute(first));
+  cells_.Erase(line, column, line_end ? 0 : end - column, ink);
+  for (int k = column; k < end; ++k) shadow_[std::size_t((row - 1) * kColumns + k)] = wanted[k];
+  return end;
 }
 
 // A cursor that cannot be hidden covers no text: it rests on the first blank
@@ -101,7 +167,7 @@ void PagePainter::PutCell(int row, int column, Cell cell) {
     return;
   }
   const Glyph& glyph = glyphs_[code];
-  cells_.Put(row, column, attribute, glyph.bytes, glyph.alternate);
+  cells_.Put(row, column, PlainBlank(cell) ? BlankInk(attribute) : attribute, glyph.bytes, glyph.alternate);
 }
 
 std::string PagePainter::FinalPageText(const std::string& reset, const std::string& enter_alternate,

@@ -65,6 +65,10 @@ class PagePainter {
   void DrawCells();
   void RestCursor(int first_row);
   void PutCell(int row, int column, Cell cell);
+  bool Changed(int row, int column, bool written) const;
+  bool PlainBlank(Cell cell) const;
+  int BlankInk(unsigned char attribute);
+  int Erase(int row, int line, int column);
 
   OutputSink& out_;
   const CellInks* inks_ = nullptr;
@@ -76,6 +80,7 @@ class PagePainter {
   ScreenBlock page_{};
   std::optional<PointerCell> pointer_, focus_;
   ScreenBlock shadow_{};  // what the terminal shows, valid when shadow_valid_
+  ScreenBlock wanted_{};  // the page with the pointer's cell, as it is to be shown
   bool shadow_valid_ = false;
   int columns_ = 0;
   bool wraps_at_margin_ = false;
