@@ -160,7 +160,8 @@ std::optional<std::string> CellWriter::Horizontal(int from, int to) {
     consider(Cached(forwards_[std::size_t(step)], [&] { return codes_.forward(step); }));
   if (step < 0 && -step < codes_.columns)
     consider(Cached(backwards_[std::size_t(-step)], [&] { return codes_.backward(-step); }));
-  if (step < 0 && step >= -4 && !codes_.left.empty()) consider(Repeated(codes_.left, -step));
+  if (step < 0 && step >= -4) consider(Repeated(codes_.left, -step));
+  if (step > 0 && step <= 2) consider(Repeated(codes_.right, step));
   return best;
 }
 

@@ -57,6 +57,7 @@ struct CursorCodes {
   int rows = 0, columns = 0;
   std::function<std::string(int row, int column)> position;  // absolute (cup)
   std::string left;                                          // one cell left (cub1)
+  std::string right;                                         // one cell right (cuf1)
   std::function<std::string(int cells)> forward;             // right on the row (cuf)
   std::function<std::string(int cells)> backward;            // left (cub)
   std::string release;  // the terminal's own colours and no attributes (op sgr0)

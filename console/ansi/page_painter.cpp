@@ -50,6 +50,7 @@ void PagePainter::DrawCells() {
     bool written = false;  // the cell to the left
     for (int column = 0; column < kColumns;) {
       if (!Changed(row, column, written)) {
+        if (written && Rewrite(row, row - first_row, column)) continue;
         written = false;
         ++column;
         continue;
@@ -97,6 +98,34 @@ int PagePainter::BlankInk(unsigned char attribute) {
   if (!now || *now >= kAttributeInks) return attribute;
   int kept = (attribute & 0xF0) | (*now & 0x0F);
   return cells_.InkChangeSize(kept) < cells_.InkChangeSize(attribute) ? kept : attribute;
+}
+
+// Between two changed cells, the cells that are shown already are written
+// again where that costs less than the move over them: they must need no
+// change of ink, and come from the normal set.
+bool PagePainter::Rewrite(int row, int line, int column) {
+  constexpr int kLongest = 4;
+  std::optional<int> ink = cells_.ink();
+  if (!ink) return false;
+  int next = column;
+  std::size_t bytes = 0;
+  for (; next < kColumns && !Changed(row, next, false); ++next) {
+    Cell cell = wanted_[std::size_t((row - 1) * kColumns + next)];
+    unsigned char code = CellCode(cell), attribute = CellAttribute(cell);
+    const Glyph& glyph = glyphs_[code];
+    bool same_ink = PlainBlank(cell) ? *ink < kAttributeInks && (*ink & 0xF0) == (attribute & 0xF0)
+                                     : code != kFullBlock || glyphs_.has_block() ? *ink == attribute
+                                                                                 : *ink == BlockInk(attribute);
+    if (next - column >= kLongest || glyph.alternate || !same_ink) return false;
+    bytes += glyph.bytes.size();
+  }
+  if (next == kColumns || bytes >= cells_.MoveSize(line, next)) return false;
+  for (int k = column; k < next; ++k) {
+    std::size_t index = std::size_t((row - 1) * kColumns + k);
+    shadow_[index] = wanted_[index];
+    PutCell(line, k, wanted_[index]);
+  }
+  return true;
 }
 
 namespace {

@@ -69,6 +69,7 @@ class PagePainter {
   bool PlainBlank(Cell cell) const;
   int BlankInk(unsigned char attribute);
   int Erase(int row, int line, int column);
+  bool Rewrite(int row, int line, int column);
 
   OutputSink& out_;
   const CellInks* inks_ = nullptr;

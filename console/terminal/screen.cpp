@@ -188,6 +188,7 @@ CursorCodes TerminalScreen::ReadCursorCodes() const {
     return Formatted(cup, top + row, left + column);
   };
   codes.left = Capability("cub1");
+  codes.right = Capability("cuf1");
   codes.forward = [cuf = Capability("cuf")](int cells) { return Formatted(cuf, cells); };
   codes.backward = [cub = Capability("cub")](int cells) { return Formatted(cub, cells); };
   codes.release = Capability("op") + Capability("sgr0");
