@@ -63,6 +63,22 @@ void CellWriter::Forget() {
   if (!enter_alternate_.empty()) shift_ = Shift::Unknown;
 }
 
+CellWriter::Mark CellWriter::Save() const {
+  return {out_.size(), cursor_known_, ink_known_, coloured_, row_, column_, ink_, int(shift_), wrap_to_};
+}
+
+void CellWriter::Restore(const Mark& mark) {
+  out_.resize(mark.gathered);
+  cursor_known_ = mark.cursor_known;
+  ink_known_ = mark.ink_known;
+  coloured_ = mark.coloured;
+  row_ = mark.row;
+  column_ = mark.column;
+  ink_ = mark.ink;
+  shift_ = Shift(mark.shift);
+  wrap_to_ = mark.wrap_to;
+}
+
 std::string CellWriter::Take() { return std::exchange(out_, {}); }
 
 std::string CellWriter::Release() {

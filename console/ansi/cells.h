@@ -109,6 +109,18 @@ class CellWriter {
   // The bytes that set an ink from the one now set.
   std::size_t InkChangeSize(int ink) const;
 
+  // A point to come back to, for trying another way to write the same
+  // cells: what was gathered by then and what was known.
+  struct Mark {
+    std::size_t gathered;
+    bool cursor_known, ink_known, coloured;
+    int row, column, ink, shift;
+    std::optional<int> wrap_to;
+  };
+  Mark Save() const;
+  void Restore(const Mark& mark);
+  std::size_t Gathered() const { return out_.size(); }
+
   std::string Take();     // the bytes gathered since the last Take
   void Forget();          // the cursor and colours are unknown
   std::string Release();  // Take(), then the terminal's own colours, then Forget()

@@ -60,9 +60,13 @@ void PagePainter::DrawCells() {
         column = end;
         continue;
       }
+      written = true;
+      if (int end = WriteRun(row, row - first_row, column)) {
+        column = end;
+        continue;
+      }
       shadow_[std::size_t((row - 1) * kColumns + column)] = wanted[column];
       PutCell(row - first_row, column, wanted[column]);
-      written = true;
       ++column;
     }
   }
@@ -111,12 +115,8 @@ bool PagePainter::Rewrite(int row, int line, int column) {
   std::size_t bytes = 0;
   for (; next < kColumns && !Changed(row, next, false); ++next) {
     Cell cell = wanted_[std::size_t((row - 1) * kColumns + next)];
-    unsigned char code = CellCode(cell), attribute = CellAttribute(cell);
-    const Glyph& glyph = glyphs_[code];
-    bool same_ink = PlainBlank(cell) ? *ink < kAttributeInks && (*ink & 0xF0) == (attribute & 0xF0)
-                                     : code != kFullBlock || glyphs_.has_block() ? *ink == attribute
-                                                                                 : *ink == BlockInk(attribute);
-    if (next - column >= kLongest || glyph.alternate || !same_ink) return false;
+    const Glyph& glyph = glyphs_[CellCode(cell)];
+    if (next - column >= kLongest || glyph.alternate || !InInk(cell, *ink)) return false;
     bytes += glyph.bytes.size();
   }
   if (next == kColumns || bytes >= cells_.MoveSize(line, next)) return false;
@@ -126,6 +126,70 @@ bool PagePainter::Rewrite(int row, int line, int column) {
     PutCell(line, k, wanted_[index]);
   }
   return true;
+}
+
+// Whether the cell is written in the ink without a change of it.
+bool PagePainter::InInk(Cell cell, int ink) const {
+  unsigned char code = CellCode(cell), attribute = CellAttribute(cell);
+  if (PlainBlank(cell)) return ink < kAttributeInks && (ink & 0xF0) == (attribute & 0xF0);
+  return ink == (code != kFullBlock || glyphs_.has_block() ? attribute : BlockInk(attribute));
+}
+
+// A short run of changed cells whose last cells are in the ink set now may
+// cost less written from those cells, then back to its start: a change of
+// ink there and back is saved (a letter typed before the cursor block).
+// Whichever order costs less with the move on to what comes next; returns
+// the column after the run, or 0 where it is left to be written in order.
+int PagePainter::WriteRun(int row, int line, int column) {
+  constexpr int kLongest = 6;
+  std::optional<int> ink = cells_.ink();
+  const Cell* wanted = &wanted_[std::size_t((row - 1) * kColumns)];
+  int end = column;
+  while (end < kColumns && end - column < kLongest && Changed(row, end, true)) ++end;
+  if (!ink || end - column < 2 || InInk(wanted[column], *ink)) return 0;
+  int split = end;
+  while (split > column && InInk(wanted[split - 1], *ink)) --split;
+  if (split == end) return 0;
+  std::optional<Target> next = NextTarget(row, end);
+  auto write = [&](int from, int to) {
+    for (int k = from; k < to; ++k) PutCell(line, k, wanted[k]);
+  };
+  // What was written, the move on, and the change of ink the next cell needs.
+  auto cost = [&](const CellWriter::Mark& start) {
+    std::size_t bytes = cells_.Gathered() - start.gathered;
+    if (!next) return bytes;
+    bytes += cells_.MoveSize(next->line, next->column);
+    if (!next->cell) return bytes;
+    Cell cell = wanted_[std::size_t((next->line + row_offset()) * kColumns + next->column)];
+    std::optional<int> now = cells_.ink();
+    if (now && InInk(cell, *now)) return bytes;
+    unsigned char code = CellCode(cell), attribute = CellAttribute(cell);
+    int ink = code == kFullBlock && !glyphs_.has_block() ? BlockInk(attribute) : attribute;
+    return bytes + cells_.InkChangeSize(ink);
+  };
+  CellWriter::Mark start = cells_.Save();
+  write(column, end);
+  std::size_t in_order = cost(start);
+  cells_.Restore(start);
+  write(split, end);
+  write(column, split);
+  if (cost(start) >= in_order) {
+    cells_.Restore(start);
+    write(column, end);
+  }
+  for (int k = column; k < end; ++k) shadow_[std::size_t((row - 1) * kColumns + k)] = wanted[k];
+  return end;
+}
+
+// The next cell to be written from the page cell on (0-based column), else
+// where the cursor is left.
+std::optional<PagePainter::Target> PagePainter::NextTarget(int row, int column) const {
+  for (; row <= kRows; ++row, column = 0)
+    for (; column < kColumns; ++column)
+      if (Changed(row, column, false)) return Target{row - row_offset() - 1, column, true};
+  if (cursor_hides_ && focus_ && focus_->row > row_offset())
+    return Target{focus_->row - row_offset() - 1, focus_->column - 1, false};
+  return std::nullopt;
 }
 
 namespace {

@@ -70,6 +70,13 @@ class PagePainter {
   int BlankInk(unsigned char attribute);
   int Erase(int row, int line, int column);
   bool Rewrite(int row, int line, int column);
+  bool InInk(Cell cell, int ink) const;
+  int WriteRun(int row, int line, int column);
+  struct Target {
+    int line, column;  // the writer's
+    bool cell;         // a cell to write, or where the cursor is left
+  };
+  std::optional<Target> NextTarget(int row, int column) const;
 
   OutputSink& out_;
   const CellInks* inks_ = nullptr;

@@ -196,7 +196,8 @@ TEST_P(PaintedScreen, ShowsEveryPageAndUpdateAsAPlainRenderingDoes) {
   std::mt19937 random(20261226);
   auto pick = [&](int n) { return int(random() % unsigned(n)); };
   const unsigned char codes[] = {' ', ' ', 'a', 'Z', 196, 179, 219, 177, 0, 255};
-  for (int update = 0; update < 60; ++update) {
+  int typed = 40;  // the column of the field's cursor block
+  for (int update = 0; update < 80; ++update) {
     unsigned char attribute = static_cast<unsigned char>(pick(4) == 0 ? pick(256) : 0x07 + pick(8) * 0x10);
     switch (pick(4)) {
       case 0: {  // a window
@@ -211,8 +212,15 @@ TEST_P(PaintedScreen, ShowsEveryPageAndUpdateAsAPlainRenderingDoes) {
         Fill(row - 1, 20, row - 1, 60, ' ', 0x1F);
         break;
       }
-      case 2:  // a typed letter and the cursor block after it
-        Text(10, 40 + pick(30), std::string(1, char('a' + pick(26))) + "\xdb", 0x0A);
+      case 2:  // a letter typed before the cursor block, or erased by Backspace
+        if (pick(3) == 0 && typed > 40) {
+          --typed;
+          Text(10, typed, "\xdb", 0x0F);
+          Text(10, typed + 1, " ", 0x0A);
+        } else if (typed < 79) {
+          Text(10, typed++, std::string(1, char('a' + pick(26))), 0x0A);
+          Text(10, typed, "\xdb", 0x0F);
+        }
         break;
       default:  // cells anywhere, the margins among them
         for (int k = 0; k < 12; ++k) {
