@@ -37,6 +37,9 @@ void CellWriter::Setup(const CellInks& inks, CursorCodes codes) {
   positions_.assign(std::size_t(codes_.rows * codes_.columns), std::nullopt);
   forwards_.assign(std::size_t(codes_.columns), std::nullopt);
   backwards_.assign(std::size_t(codes_.columns), std::nullopt);
+  downwards_.assign(std::size_t(codes_.rows), std::nullopt);
+  upwards_.assign(std::size_t(codes_.rows), std::nullopt);
+  erases_.assign(std::size_t(codes_.columns + 1), std::nullopt);
   Forget();
 }
 
@@ -125,7 +128,9 @@ void CellWriter::Erase(int row, int column, int count, int ink) {
   if (!CanErase(count) || row < 0 || row >= codes_.rows || column < 0 || column >= codes_.columns) return;
   MoveTo(row, column);
   SetInk(ink);
-  out_ += count == 0 ? codes_.erase_line : codes_.erase_characters(count);
+  out_ += count == 0 ? codes_.erase_line
+                     : count <= codes_.columns ? Cached(erases_[std::size_t(count)], [&] { return codes_.erase_characters(count); })
+                                               : codes_.erase_characters(count);
 }
 
 std::size_t CellWriter::MoveSize(int row, int column) {
@@ -183,7 +188,7 @@ std::optional<std::string> CellWriter::Horizontal(int from, int to) {
 
 // Down by line feeds or cud1 repeated, or cud; up by cuu1 or cuu. The row
 // is on the page, so a line feed never reaches past the last line to scroll.
-std::optional<std::string> CellWriter::Vertical(int step) const {
+std::optional<std::string> CellWriter::Vertical(int step) {
   if (step == 0) return std::string();
   std::optional<std::string> best;
   auto consider = [&](const std::string& move) {
@@ -191,7 +196,8 @@ std::optional<std::string> CellWriter::Vertical(int step) const {
   };
   int lines = step > 0 ? step : -step;
   const auto& by_count = step > 0 ? codes_.downward : codes_.upward;
-  if (by_count) consider(by_count(lines));
+  auto& made = step > 0 ? downwards_ : upwards_;
+  if (by_count && lines < codes_.rows) consider(Cached(made[std::size_t(lines)], [&] { return by_count(lines); }));
   if (lines <= 4) {
     if (step > 0 && !codes_.line_feed.empty()) consider(Repeated(codes_.line_feed, lines));
     consider(Repeated(step > 0 ? codes_.down : codes_.up, lines));

@@ -131,11 +131,11 @@ class CellWriter {
   void SetInk(int ink);
   std::string SgrChange(int ink, bool* reset_sent = nullptr) const;
   std::optional<std::string> Horizontal(int from, int to);
-  std::optional<std::string> Vertical(int step) const;
+  std::optional<std::string> Vertical(int step);
   void SetCharset(bool alternate);
   using Made = std::optional<std::string>;
 
-  std::vector<Made> positions_, forwards_, backwards_;
+  std::vector<Made> positions_, forwards_, backwards_, downwards_, upwards_, erases_;
   const CellInks* inks_ = nullptr;
   CursorCodes codes_;
   int lines_ = 0, columns_ = 0;

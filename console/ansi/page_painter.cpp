@@ -39,6 +39,7 @@ void PagePainter::SetPage(const ScreenBlock& cells, std::optional<PointerCell> p
 
 void PagePainter::DrawCells() {
   int first_row = row_offset() + 1;
+  next_changed_valid_ = false;
   for (int row = first_row; row <= kRows; ++row) {
     Cell* wanted = &wanted_[std::size_t((row - 1) * kColumns)];
     for (int column = 1; column <= kColumns; ++column) {
@@ -100,6 +101,7 @@ bool PagePainter::PlainBlank(Cell cell) const {
 int PagePainter::BlankInk(unsigned char attribute) {
   std::optional<int> now = cells_.ink();
   if (!now || *now >= kAttributeInks) return attribute;
+  if ((*now & 0xF0) == (attribute & 0xF0)) return *now;
   int kept = (attribute & 0xF0) | (*now & 0x0F);
   return cells_.InkChangeSize(kept) < cells_.InkChangeSize(attribute) ? kept : attribute;
 }
@@ -183,10 +185,21 @@ int PagePainter::WriteRun(int row, int line, int column) {
 
 // The next cell to be written from the page cell on (0-based column), else
 // where the cursor is left.
-std::optional<PagePainter::Target> PagePainter::NextTarget(int row, int column) const {
-  for (; row <= kRows; ++row, column = 0)
-    for (; column < kColumns; ++column)
-      if (Changed(row, column, false)) return Target{row - row_offset() - 1, column, true};
+// Cells are written from left to right, so what is after the cell asked
+// about is as it was when the paint began: the next changed cell of each is
+// found once a paint, where it is first needed.
+std::optional<PagePainter::Target> PagePainter::NextTarget(int row, int column) {
+  if (!next_changed_valid_) {
+    int next = kCells;
+    for (int index = kCells - 1; index >= row_offset() * kColumns; --index) {
+      if (Changed(index / kColumns + 1, index % kColumns, false)) next = index;
+      next_changed_[std::size_t(index)] = short(next);
+    }
+    next_changed_valid_ = true;
+  }
+  int from = (row - 1) * kColumns + column;
+  int index = from < kCells ? next_changed_[std::size_t(from)] : kCells;
+  if (index < kCells) return Target{index / kColumns - row_offset(), index % kColumns, true};
   if (cursor_hides_ && focus_ && focus_->row > row_offset())
     return Target{focus_->row - row_offset() - 1, focus_->column - 1, false};
   return std::nullopt;

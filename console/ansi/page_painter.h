@@ -3,6 +3,7 @@
 // writes only the cells that differ from what the terminal shows, the
 // pointer's cell in inverted colours, and leaves the cursor on the focus.
 // Blocks without a glyph are blanks in the block's colour.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -76,7 +77,7 @@ class PagePainter {
     int line, column;  // the writer's
     bool cell;         // a cell to write, or where the cursor is left
   };
-  std::optional<Target> NextTarget(int row, int column) const;
+  std::optional<Target> NextTarget(int row, int column);
 
   OutputSink& out_;
   const CellInks* inks_ = nullptr;
@@ -89,6 +90,8 @@ class PagePainter {
   std::optional<PointerCell> pointer_, focus_;
   ScreenBlock shadow_{};  // what the terminal shows, valid when shadow_valid_
   ScreenBlock wanted_{};  // the page with the pointer's cell, as it is to be shown
+  std::array<short, kCells> next_changed_{};  // from each cell, during a paint
+  bool next_changed_valid_ = false;
   bool shadow_valid_ = false;
   int columns_ = 0;
   bool wraps_at_margin_ = false;
