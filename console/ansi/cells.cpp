@@ -40,6 +40,13 @@ void CellWriter::Setup(const CellInks& inks, CursorCodes codes) {
   downwards_.assign(std::size_t(codes_.rows), std::nullopt);
   upwards_.assign(std::size_t(codes_.rows), std::nullopt);
   erases_.assign(std::size_t(codes_.columns + 1), std::nullopt);
+  for (int times = 0; times <= kRepeats; ++times) {
+    lefts_[times] = Repeated(codes_.left, times);
+    feeds_[times] = Repeated(codes_.line_feed, times);
+    downs_[times] = Repeated(codes_.down, times);
+    ups_[times] = Repeated(codes_.up, times);
+  }
+  for (int times = 0; times <= 2; ++times) rights_[times] = Repeated(codes_.right, times);
   Forget();
 }
 
@@ -155,52 +162,58 @@ const std::string& CellWriter::BestMove(int row, int column, std::string& scratc
   const std::string* best = &Cached(positions_[std::size_t(row * codes_.columns + column)],
                                   [&] { return codes_.position(row, column); });
   if (!cursor_known_) return *best;
-  std::optional<std::string> vertical = Vertical(row - row_);
-  if (!vertical) return *best;
-  auto consider = [&](std::optional<std::string> horizontal, const std::string& before) {
-    if (!horizontal || before.size() + vertical->size() + horizontal->size() >= best->size()) return;
-    scratch = before + *vertical + *horizontal;
-    best = &scratch;
+  const std::string* vertical = Vertical(row - row_);
+  if (vertical == nullptr) return *best;
+  const std::string* along = nullptr;
+  auto consider = [&](const std::string* horizontal, const std::string* start) {
+    if (horizontal == nullptr ||
+        (start ? start->size() : 0) + vertical->size() + horizontal->size() >= (along ? scratch.size() : best->size()))
+      return;
+    along = horizontal;
+    scratch.assign(start ? *start : std::string());
+    scratch += *vertical;
+    scratch += *horizontal;
   };
-  consider(Horizontal(column_, column), "");
+  consider(Horizontal(column_, column), nullptr);
   // A carriage return goes to the terminal's first column, the page's only
   // where the page starts there.
   if (!codes_.carriage_return.empty() && origin_column_ == 0)
-    consider(Horizontal(0, column), codes_.carriage_return);
-  return *best;
+    consider(Horizontal(0, column), &codes_.carriage_return);
+  return along ? scratch : *best;
 }
 
-std::optional<std::string> CellWriter::Horizontal(int from, int to) {
+const std::string* CellWriter::Shorter(const std::string* best, const std::string& move) {
+  return !move.empty() && (best == nullptr || move.size() < best->size()) ? &move : best;
+}
+
+const std::string* CellWriter::Horizontal(int from, int to) {
+  static const std::string kStay;
   int step = to - from;
-  if (step == 0) return std::string();
-  std::optional<std::string> best;
-  auto consider = [&](const std::string& move) {
-    if (!move.empty() && (!best || move.size() < best->size())) best = move;
-  };
+  if (step == 0) return &kStay;
+  const std::string* best = nullptr;
   if (step > 0 && step < codes_.columns)
-    consider(Cached(forwards_[std::size_t(step)], [&] { return codes_.forward(step); }));
+    best = Shorter(best, Cached(forwards_[std::size_t(step)], [&] { return codes_.forward(step); }));
   if (step < 0 && -step < codes_.columns)
-    consider(Cached(backwards_[std::size_t(-step)], [&] { return codes_.backward(-step); }));
-  if (step < 0 && step >= -4) consider(Repeated(codes_.left, -step));
-  if (step > 0 && step <= 2) consider(Repeated(codes_.right, step));
+    best = Shorter(best, Cached(backwards_[std::size_t(-step)], [&] { return codes_.backward(-step); }));
+  if (step < 0 && step >= -kRepeats) best = Shorter(best, lefts_[-step]);
+  if (step > 0 && step <= 2) best = Shorter(best, rights_[step]);
   return best;
 }
 
 // Down by line feeds or cud1 repeated, or cud; up by cuu1 or cuu. The row
 // is on the page, so a line feed never reaches past the last line to scroll.
-std::optional<std::string> CellWriter::Vertical(int step) {
-  if (step == 0) return std::string();
-  std::optional<std::string> best;
-  auto consider = [&](const std::string& move) {
-    if (!move.empty() && (!best || move.size() < best->size())) best = move;
-  };
+const std::string* CellWriter::Vertical(int step) {
+  static const std::string kStay;
+  if (step == 0) return &kStay;
+  const std::string* best = nullptr;
   int lines = step > 0 ? step : -step;
   const auto& by_count = step > 0 ? codes_.downward : codes_.upward;
   auto& made = step > 0 ? downwards_ : upwards_;
-  if (by_count && lines < codes_.rows) consider(Cached(made[std::size_t(lines)], [&] { return by_count(lines); }));
-  if (lines <= 4) {
-    if (step > 0 && !codes_.line_feed.empty()) consider(Repeated(codes_.line_feed, lines));
-    consider(Repeated(step > 0 ? codes_.down : codes_.up, lines));
+  if (by_count && lines < codes_.rows)
+    best = Shorter(best, Cached(made[std::size_t(lines)], [&] { return by_count(lines); }));
+  if (lines <= kRepeats) {
+    if (step > 0) best = Shorter(best, feeds_[lines]);
+    best = Shorter(best, step > 0 ? downs_[lines] : ups_[lines]);
   }
   return best;
 }

@@ -130,12 +130,16 @@ class CellWriter {
   const std::string& BestMove(int row, int column, std::string& scratch);
   void SetInk(int ink);
   std::string SgrChange(int ink, bool* reset_sent = nullptr) const;
-  std::optional<std::string> Horizontal(int from, int to);
-  std::optional<std::string> Vertical(int step);
+  // The shortest move along or up and down; none where the terminal has none.
+  const std::string* Horizontal(int from, int to);
+  const std::string* Vertical(int step);
+  static const std::string* Shorter(const std::string* best, const std::string& move);
   void SetCharset(bool alternate);
   using Made = std::optional<std::string>;
 
   std::vector<Made> positions_, forwards_, backwards_, downwards_, upwards_, erases_;
+  static constexpr int kRepeats = 4;  // moves of one cell or line repeated, up to
+  std::string lefts_[kRepeats + 1], feeds_[kRepeats + 1], downs_[kRepeats + 1], ups_[kRepeats + 1], rights_[3];
   const CellInks* inks_ = nullptr;
   CursorCodes codes_;
   int lines_ = 0, columns_ = 0;

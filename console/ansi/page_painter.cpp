@@ -85,8 +85,11 @@ void PagePainter::DrawCells() {
 // unless it stands in a run being written, where it costs less than a
 // cursor move and keeps the text whole.
 bool PagePainter::Changed(int row, int column, bool written) const {
+  return ChangedAt(std::size_t((row - 1) * kColumns + column), written);
+}
+
+bool PagePainter::ChangedAt(std::size_t index, bool written) const {
   if (!shadow_valid_) return true;
-  std::size_t index = std::size_t((row - 1) * kColumns + column);
   return !(shadow_[index] == wanted_[index] || (!written && SameBlank(shadow_[index], wanted_[index])));
 }
 
@@ -192,7 +195,7 @@ std::optional<PagePainter::Target> PagePainter::NextTarget(int row, int column) 
   if (!next_changed_valid_) {
     int next = kCells;
     for (int index = kCells - 1; index >= row_offset() * kColumns; --index) {
-      if (Changed(index / kColumns + 1, index % kColumns, false)) next = index;
+      if (ChangedAt(std::size_t(index), false)) next = index;
       next_changed_[std::size_t(index)] = short(next);
     }
     next_changed_valid_ = true;

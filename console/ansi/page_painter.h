@@ -67,6 +67,7 @@ class PagePainter {
   void RestCursor(int first_row);
   void PutCell(int row, int column, Cell cell);
   bool Changed(int row, int column, bool written) const;
+  bool ChangedAt(std::size_t index, bool written) const;
   bool PlainBlank(Cell cell) const;
   int BlankInk(unsigned char attribute);
   int Erase(int row, int line, int column);
