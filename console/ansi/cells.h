@@ -1,9 +1,11 @@
 #pragma once
 // The page's changed cells as terminal output in few bytes: the cursor is
-// moved only where the next cell does not follow the last one, by the
-// shortest of the moves the terminal has; of the colours only those that
-// change are set; and the colours stay set between updates, so a key that
-// changes two cells costs little more than those two glyphs.
+// moved only where the next cell does not follow the last one (a glyph after
+// the last column goes on to the next line by itself), by the shortest of
+// the moves the terminal has; a change of look is one SGR sequence where the
+// terminal's are all CSI ... m, of what changes or from a reset; and the
+// colours stay set between updates, so a key that changes two cells costs
+// little more than those two glyphs.
 //
 // Anything else that writes to the terminal makes the writer's knowledge of
 // it stale: Release() before curses draws or the terminal is left, Forget()

@@ -187,10 +187,9 @@ int PagePainter::WriteRun(int row, int line, int column) {
 }
 
 // The next cell to be written from the page cell on (0-based column), else
-// where the cursor is left.
-// Cells are written from left to right, so what is after the cell asked
-// about is as it was when the paint began: the next changed cell of each is
-// found once a paint, where it is first needed.
+// where the cursor is left. Cells are written from left to right, so what
+// lies after the cell asked about is as it was when the paint began: the
+// next changed cell from each is found once a paint, when first needed.
 std::optional<PagePainter::Target> PagePainter::NextTarget(int row, int column) {
   if (!next_changed_valid_) {
     int next = kCells;
