@@ -8,10 +8,11 @@ add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest E
 
 # The unit tests of the terminal device and of the Unix command line; those
 # of POSIX file code are named *_posix_test.cpp. Of the byte level's tests,
-# the cell writer's reads its output back through libvterm and the key
-# decoder's measures its memory through getrusage.
+# the cell writer's and the painter's read their output back through
+# libvterm and the key decoder's measures its memory through getrusage.
 set(POSIX_ONLY_TESTS command_line_test floor_encoder_test terminal_colours_test terminal_size_test
-    terminal_type_test terminal_wait_test terminal_cells_test key_decoder_test line_speed_test)
+    terminal_type_test terminal_wait_test terminal_cells_test painted_screen_test key_decoder_test
+    line_speed_test)
 
 # Under wine a program's Unix paths stand on drive Z:.
 if(CMAKE_CROSSCOMPILING)

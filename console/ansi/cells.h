@@ -1,9 +1,11 @@
 #pragma once
 // The page's changed cells as terminal output in few bytes: the cursor is
-// moved only where the next cell does not follow the last one, by the
-// shortest of the moves the terminal has; of the colours only those that
-// change are set; and the colours stay set between updates, so a key that
-// changes two cells costs little more than those two glyphs.
+// moved only where the next cell does not follow the last one (a glyph after
+// the last column goes on to the next line by itself), by the shortest of
+// the moves the terminal has; a change of look is one SGR sequence where the
+// terminal's are all CSI ... m, of what changes or from a reset; and the
+// colours stay set between updates, so a key that changes two cells costs
+// little more than those two glyphs.
 //
 // Anything else that writes to the terminal makes the writer's knowledge of
 // it stale: Release() before curses draws or the terminal is left, Forget()
@@ -28,12 +30,26 @@ constexpr int BlockInk(unsigned char attribute) {
   return colour == 0 ? blink : kAttributeInks + (blink ? 15 : 0) + colour - 1;
 }
 
+// The looks as SGR parameters, where every sequence they are made of is a
+// plain CSI ... m: then any change of look goes out as one sequence, of the
+// differences alone or of a reset and the whole look, whichever is shorter.
+struct SgrParameters {
+  bool usable = false;
+  std::string reset_outside;  // what sgr0 sends besides its CSI m (xterm's ESC ( B)
+  std::string reset;          // sgr0's parameters ("0" where it has none)
+  std::string short_reset;    // without those that only leave the line-drawing set (the 10 of ansi)
+  // By the bits of CellInks::flags: on; off, empty where only a reset ends it.
+  std::string on[3], off[3];
+  std::string foreground[kInkCount], background[kInkCount];  // empty without colours
+};
+
 // How each ink looks, as terminal sequences.
 struct CellInks {
   std::string full[kInkCount];        // from a reset (sgr0): the whole look
   std::string foreground[kInkCount];  // one colour alone; empty without colours
   std::string background[kInkCount];
   unsigned long flags[kInkCount] = {};  // bold, blink, reverse, default colours: a change needs `full`
+  SgrParameters sgr;
 };
 
 // Cursor moves on the terminal's page area, 0-based; an empty string is a
@@ -43,9 +59,20 @@ struct CursorCodes {
   int rows = 0, columns = 0;
   std::function<std::string(int row, int column)> position;  // absolute (cup)
   std::string left;                                          // one cell left (cub1)
+  std::string right;                                         // one cell right (cuf1)
   std::function<std::string(int cells)> forward;             // right on the row (cuf)
   std::function<std::string(int cells)> backward;            // left (cub)
   std::string release;  // the terminal's own colours and no attributes (op sgr0)
+  // Where the terminal has them: cr, a line feed that keeps the column (cud1
+  // or ind as LF, with no CR added on the way), cud1 and cuu1 otherwise.
+  std::string carriage_return, line_feed, down, up;
+  std::function<std::string(int lines)> downward, upward;  // cud, cuu
+  // Writing the last column moves the next glyph to the next line (am).
+  bool automatic_margins = false;
+  // Erases in the current background (bce): el, and ech of a count.
+  bool background_erase = false;
+  std::string erase_line;
+  std::function<std::string(int cells)> erase_characters;
 };
 
 class CellWriter {
@@ -71,17 +98,50 @@ class CellWriter {
   // Leaves the cursor at the cell, moving it only when it is elsewhere.
   void Park(int row, int column);
 
+  // Erases in the ink's background, where bce allows: `count` cells from the
+  // cell, or with count 0 the rest of the terminal's line. False, and
+  // nothing sent, where the terminal cannot; the cursor stays on the cell.
+  bool CanErase(int count) const;
+  void Erase(int row, int column, int count, int ink);
+  // The bytes of the shortest move to the cell; 0 where the cursor is on it.
+  std::size_t MoveSize(int row, int column);
+
+  // The ink now set, where it is known.
+  std::optional<int> ink() const { return ink_known_ ? std::optional<int>(ink_) : std::nullopt; }
+  // The bytes that set an ink from the one now set.
+  std::size_t InkChangeSize(int ink) const;
+
+  // A point to come back to, for trying another way to write the same
+  // cells: what was gathered by then and what was known.
+  struct Mark {
+    std::size_t gathered;
+    bool cursor_known, ink_known, coloured;
+    int row, column, ink, shift;
+    std::optional<int> wrap_to;
+  };
+  Mark Save() const;
+  void Restore(const Mark& mark);
+  std::size_t Gathered() const { return out_.size(); }
+
   std::string Take();     // the bytes gathered since the last Take
   void Forget();          // the cursor and colours are unknown
   std::string Release();  // Take(), then the terminal's own colours, then Forget()
 
  private:
   void MoveTo(int row, int column);
+  const std::string& BestMove(int row, int column, std::string& scratch);
   void SetInk(int ink);
+  std::string SgrChange(int ink, bool* reset_sent = nullptr) const;
+  // The shortest move along or up and down; none where the terminal has none.
+  const std::string* Horizontal(int from, int to);
+  const std::string* Vertical(int step);
+  static const std::string* Shorter(const std::string* best, const std::string& move);
   void SetCharset(bool alternate);
   using Made = std::optional<std::string>;
 
-  std::vector<Made> positions_, forwards_, backwards_;
+  std::vector<Made> positions_, forwards_, backwards_, downwards_, upwards_, erases_;
+  static constexpr int kRepeats = 4;  // moves of one cell or line repeated, up to
+  std::string lefts_[kRepeats + 1], feeds_[kRepeats + 1], downs_[kRepeats + 1], ups_[kRepeats + 1], rights_[3];
   const CellInks* inks_ = nullptr;
   CursorCodes codes_;
   int lines_ = 0, columns_ = 0;
@@ -91,6 +151,7 @@ class CellWriter {
   bool cursor_known_ = false, ink_known_ = false;
   bool coloured_ = false;  // the terminal may show our colours: Release resets them
   int row_ = 0, column_ = 0;
+  std::optional<int> wrap_to_;  // the row the next glyph goes to, at its start, with the cursor unknown
   int ink_ = 0;
   std::string enter_alternate_, exit_alternate_;
   bool reset_exits_alternate_ = true;

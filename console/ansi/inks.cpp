@@ -1,5 +1,8 @@
 #include "console/ansi/inks.h"
 
+#include <optional>
+#include <vector>
+
 #include "console/device.h"
 #include "console/pc_colors.h"
 
@@ -29,6 +32,73 @@ std::string Ink(int pc_color, int layer, ColourMode mode, const SgrCodes& codes)
     case ColourMode::Direct: return Rgb24(layer, VgaColor(pc_color));
   }
   return {};
+}
+
+const std::string kCsi = "\x1b[";
+
+// The parameters of a plain CSI ... m; none for any other sequence.
+std::optional<std::string> ParametersOf(const std::string& sequence) {
+  if (!sequence.starts_with(kCsi) || sequence.size() < 3 || sequence.back() != 'm') return std::nullopt;
+  std::string parameters = sequence.substr(2, sequence.size() - 3);
+  if (parameters.find_first_not_of("0123456789;:") != std::string::npos) return std::nullopt;
+  return parameters;
+}
+
+std::vector<std::string> Split(const std::string& parameters) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  for (std::size_t end; (end = parameters.find(';', start)) != std::string::npos; start = end + 1)
+    items.push_back(parameters.substr(start, end - start));
+  items.push_back(parameters.substr(start));
+  return items;
+}
+
+// sgr0 as its one CSI ... m and what it sends besides (a charset).
+bool SplitReset(const std::string& reset, SgrParameters& sgr) {
+  for (std::size_t start = 0; (start = reset.find(kCsi, start)) != std::string::npos; ++start) {
+    std::size_t end = reset.find_first_not_of("0123456789;", start + 2);
+    if (end == std::string::npos || reset[end] != 'm') continue;
+    std::string outside = reset.substr(0, start) + reset.substr(end + 1);
+    if (outside.find(kCsi) != std::string::npos) return false;
+    sgr.reset_outside = outside;
+    sgr.reset = reset.substr(start + 2, end - start - 2);
+    if (sgr.reset.empty()) sgr.reset = "0";
+    return true;
+  }
+  return false;
+}
+
+// The looks as parameters, where each sequence is a plain CSI ... m.
+SgrParameters ParametersFor(const CellInks& inks, const SgrCodes& codes) {
+  SgrParameters sgr;
+  if (!SplitReset(codes.reset, sgr)) return {};
+  sgr.short_reset = sgr.reset;
+  if (auto exit = ParametersOf(codes.alternate_end); exit && !exit->empty() && exit->find(';') == std::string::npos) {
+    std::string kept;
+    for (const std::string& item : Split(sgr.reset))
+      if (item != *exit) kept += (kept.empty() ? "" : ";") + item;
+    sgr.short_reset = kept.empty() ? "0" : kept;
+  }
+  const std::string* attributes[3] = {&codes.blink, &codes.bold, &codes.reverse};  // by the bits of the flags
+  for (int bit = 0; bit < 3; ++bit) {
+    if (attributes[bit]->empty()) continue;
+    auto on = ParametersOf(*attributes[bit]);
+    if (!on) return {};
+    sgr.on[bit] = *on;
+  }
+  if (ParametersOf(codes.standout_end) == "27") {
+    sgr.off[0] = "25";
+    sgr.off[1] = "22";
+    sgr.off[2] = "27";
+  }
+  for (int ink = 0; ink < kInkCount; ++ink) {
+    auto foreground = ParametersOf(inks.foreground[ink]), background = ParametersOf(inks.background[ink]);
+    if ((!foreground && !inks.foreground[ink].empty()) || (!background && !inks.background[ink].empty())) return {};
+    sgr.foreground[ink] = foreground.value_or("");
+    sgr.background[ink] = background.value_or("");
+  }
+  sgr.usable = true;
+  return sgr;
 }
 
 }  // namespace
@@ -64,6 +134,7 @@ CellInks BuildInks(ColourMode mode, const SgrCodes& codes) {
       inks.background[block] = inks.background[attribute];
       inks.flags[block] = inks.flags[attribute] | kInkReverse;
     }
+  inks.sgr = ParametersFor(inks, codes);
   return inks;
 }
 

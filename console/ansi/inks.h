@@ -25,6 +25,9 @@ struct SgrCodes {
   std::string reset, blink, bold, reverse;
   std::function<std::string(int colour)> foreground, background;
   int colors = 0;  // how many colours the numbers reach: below 256, SGR 38;5 and 48;5 are written as they are
+  // rmso and rmacs: an entry that ends standout with SGR 27 takes 22 and 25
+  // too; rmacs may be a parameter of sgr0 (ansi's 10).
+  std::string standout_end, alternate_end;
 };
 
 // What a change of these needs a full look (CellInks::full) for.

@@ -3,6 +3,7 @@
 // writes only the cells that differ from what the terminal shows, the
 // pointer's cell in inverted colours, and leaves the cursor on the focus.
 // Blocks without a glyph are blanks in the block's colour.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,6 +65,19 @@ class PagePainter {
   void DrawCells();
   void RestCursor(int first_row);
   void PutCell(int row, int column, Cell cell);
+  bool Changed(int row, int column, bool written) const;
+  bool ChangedAt(std::size_t index, bool written) const;
+  bool PlainBlank(Cell cell) const;
+  int BlankInk(unsigned char attribute);
+  int Erase(int row, int line, int column);
+  bool Rewrite(int row, int line, int column);
+  bool InInk(Cell cell, int ink) const;
+  int WriteRun(int row, int line, int column);
+  struct Target {
+    int line, column;  // the writer's
+    bool cell;         // a cell to write, or where the cursor is left
+  };
+  std::optional<Target> NextTarget(int row, int column);
 
   OutputSink& out_;
   const CellInks* inks_ = nullptr;
@@ -75,6 +89,9 @@ class PagePainter {
   ScreenBlock page_{};
   std::optional<PointerCell> pointer_, focus_;
   ScreenBlock shadow_{};  // what the terminal shows, valid when shadow_valid_
+  ScreenBlock wanted_{};  // the page with the pointer's cell, as it is to be shown
+  std::array<short, kCells> next_changed_{};  // from each cell, during a paint
+  bool next_changed_valid_ = false;
   bool shadow_valid_ = false;
   int columns_ = 0;
   bool wraps_at_margin_ = false;

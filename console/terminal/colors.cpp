@@ -82,7 +82,8 @@ void TerminalPalette::Setup() {
   // Each capability is read once and each colour made once.
   SgrCodes codes{Capability("sgr0"), Capability("blink"), Capability("bold"), Capability("rev"),
                  [setaf = set_foreground](int colour) { return Formatted(setaf, colour); },
-                 [setab = Capability("setab")](int colour) { return Formatted(setab, colour); }, facts.colors};
+                 [setab = Capability("setab")](int colour) { return Formatted(setab, colour); }, facts.colors,
+                 Capability("rmso"), Capability("rmacs")};
   inks_ = BuildInks(colouring_.mode, codes);
 }
 

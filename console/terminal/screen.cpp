@@ -188,9 +188,25 @@ CursorCodes TerminalScreen::ReadCursorCodes() const {
     return Formatted(cup, top + row, left + column);
   };
   codes.left = Capability("cub1");
+  codes.right = Capability("cuf1");
   codes.forward = [cuf = Capability("cuf")](int cells) { return Formatted(cuf, cells); };
   codes.backward = [cub = Capability("cub")](int cells) { return Formatted(cub, cells); };
   codes.release = Capability("op") + Capability("sgr0");
+  codes.carriage_return = Capability("cr");
+  codes.down = Capability("cud1");
+  codes.up = Capability("cuu1");
+  codes.downward = [cud = Capability("cud")](int lines) { return Formatted(cud, lines); };
+  codes.upward = [cuu = Capability("cuu")](int lines) { return Formatted(cuu, lines); };
+  // A line feed keeps the column unless the line adds a carriage return.
+  termios modes{};
+  bool adds_return = tcgetattr(STDOUT_FILENO, &modes) != 0 || ((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR));
+  if (!adds_return && (codes.down == "\n" || Capability("ind") == "\n")) codes.line_feed = "\n";
+  if (codes.down == "\n" && adds_return) codes.down.clear();
+  codes.automatic_margins = Flag("am");
+  codes.background_erase = Flag("bce");
+  codes.erase_line = Capability("el");
+  if (std::string ech = Capability("ech"); !ech.empty())
+    codes.erase_characters = [ech](int cells) { return Formatted(ech, cells); };
   return codes;
 }
 

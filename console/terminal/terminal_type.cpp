@@ -18,8 +18,8 @@ constexpr const char* kTypesToSet = "such as xterm-256color, vt100 or ansi";
 
 // Terminfo reports an entry, or its database, that it had no memory to read
 // as not found. Where even a modest block cannot be had, memory ran out.
-bool MemoryRunsShort() {
-  void* volatile block = std::malloc(1 << 20);  // volatile: kept, not elided
+bool MemoryRunsShort(std::size_t block_size = 1 << 20) {
+  void* volatile block = std::malloc(block_size);  // volatile: kept, not elided
   std::free(block);
   return block == nullptr;
 }
@@ -82,6 +82,12 @@ bool FindTerminalType(const char* term, int fd, TerminalType& type, std::string&
     else
       error = "the terminfo database was not found: install ncurses-base or set TERMINFO to where it is";
     return false;
+  }
+  // Terminfo makes its table of capability names at the first look-up and
+  // reads through it unchecked where it had no memory for it.
+  if (MemoryRunsShort(16 << 10)) {
+    FreeTerminfo();
+    throw std::bad_alloc();
   }
   bool addressable = !Capability("cup").empty();
   type.entry_size = {Number("lines"), Number("cols")};

@@ -17,7 +17,9 @@ SgrCodes TestCodes(int colors = 256) {
           "<rev>",
           [](int colour) { return "<f" + std::to_string(colour) + ">"; },
           [](int colour) { return "<b" + std::to_string(colour) + ">"; },
-          colors};
+          colors,
+          "",
+          ""};
 }
 
 std::string F(int colour) { return "<f" + std::to_string(colour) + ">"; }
