@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/runtime_failure.h"
 #include "console/platform_device.h"
+#include "velmora/door_main.h"
 #include "velmora/main_program.h"
 #include "velmora/options.h"
 
@@ -88,6 +89,8 @@ int main(int argc, char** argv) try {
     std::fputs(command_line.text.c_str(), stderr);
     return command_line.exit_status;
   }
+  if (!command_line.options.door_file.empty() || command_line.options.telnetd)
+    return velmora::RunDoorMode(command_line.options);
   std::string message;
   std::unique_ptr<velmora::Device> device = velmora::OpenPlatformDevice(message, command_line.options.charset);
   if (!device) {

@@ -27,7 +27,9 @@ struct DoorSettings {
   // where a zero-width no-break space leaves the cursor (CP437 when it does
   // not answer), the size by a cursor report from the far corner (80x25).
   std::optional<terminal::Charset> charset;
-  WindowSize size;
+  WindowSize size;  // unknown on a terminal: its window size
+  // The size when the probe brings none (a drop file's rows); unknown: 80x25.
+  WindowSize fallback_size;
   // Unknown: PC-ANSI keys with CP437, xterm's with UTF-8.
   std::optional<KeyFamily> keys;
   // Where a line protocol sits (telnet); null: the bytes as they are. Both
@@ -38,7 +40,18 @@ struct DoorSettings {
   // ends, and how long the terminal has to answer the probe.
   Milliseconds stall_limit{30000};
   Milliseconds probe_wait{1000};
+  // How long the first page waits while the input filter is settling its
+  // line (a telnet server's negotiation); a size it brings comes first.
+  Milliseconds settle_wait{0};
+  // Set where the BBS says the caller has no ANSI: when the probe then gets
+  // no answer, this line goes out as plain text and the device is not
+  // opened (the error says so).
+  std::string no_answer_notice;
 };
+
+// What standard input is, for choosing a transport.
+enum class StandardInput { Terminal, Socket, Other };
+StandardInput StandardInputKind();
 
 // Opens the device on the caller's line. Returns null with a one-line reason
 // when the descriptors are not what the transport needs.

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -90,6 +91,9 @@ class RawModes {
   int fd_;
   std::optional<termios> saved_;
 };
+
+// The caller's terminal answered nothing where the BBS doubts it has ANSI.
+struct NoAnswer {};
 
 struct Probed {
   Charset charset = Charset::Cp437;
@@ -209,35 +213,72 @@ class DoorDevice : public Device {
   void DisableMouse() override {}
 
  private:
-  // Asks the caller's terminal what the settings leave unknown.
-  Probed Probe(const DoorSettings& settings) {
-    Probed probed;
-    if (settings.charset) probed.charset = *settings.charset;
-    if (settings.size.known()) probed.size = settings.size;
-    bool ask_charset = !settings.charset, ask_size = !settings.size.known();
-    if (!ask_charset && !ask_size) return probed;
-    sink_.Write(ProbeRequest(ask_charset, ask_size));
-    std::size_t expected = std::size_t(ask_charset) + std::size_t(ask_size);
-    ProbeReader reader;
-    Milliseconds end = Monotonic() + settings.probe_wait;
-    std::optional<WindowSize> reported;
-    while (reader.reports().size() < expected && !line_.ended() && !EndingSignalPending()) {
+  // Reads once through the input filter, sends its replies and notes a size
+  // it brings.
+  void ReadFiltered(std::string& bytes, std::optional<WindowSize>& reported) {
+    std::string raw;
+    line_.Read(raw);
+    input_filter_.Filter(raw, bytes);
+    if (std::string replies = input_filter_.TakeReplies(); !replies.empty()) line_.Write(replies);
+    if (auto size = input_filter_.TakeSize(); size && size->known()) reported = size;
+  }
+
+  // Until the input filter has settled the line, or the wait is over; what
+  // the caller typed meanwhile is kept.
+  void Settle(Milliseconds wait, std::string& keys, std::optional<WindowSize>& reported) {
+    if (std::string replies = input_filter_.TakeReplies(); !replies.empty()) line_.Write(replies);
+    Milliseconds end = Monotonic() + wait;
+    while (input_filter_.Settling() && !line_.ended() && !EndingSignalPending()) {
       Milliseconds left = end - Monotonic();
       if (left.count() <= 0) break;
       line_.Wait(left, true);
-      std::string raw, bytes;
-      line_.Read(raw);
-      input_filter_.Filter(raw, bytes);
-      reader.Feed(bytes);
-      if (std::string replies = input_filter_.TakeReplies(); !replies.empty()) line_.Write(replies);
-      if (auto size = input_filter_.TakeSize(); size && size->known()) reported = size;
+      ReadFiltered(keys, reported);
+    }
+  }
+
+  // Asks the caller's terminal what the settings and the line leave unknown.
+  Probed Probe(const DoorSettings& settings) {
+    Probed probed;
+    std::optional<WindowSize> reported;
+    std::string early_keys;
+    Settle(settings.settle_wait, early_keys, reported);
+    WindowSize known_size = reported.value_or(settings.size);
+    if (settings.charset) probed.charset = *settings.charset;
+    bool ask_charset = !settings.charset, ask_size = !known_size.known();
+    bool need_answer = !settings.no_answer_notice.empty();
+    if (need_answer && !ask_charset && !ask_size) ask_size = true;  // something must be asked
+    std::size_t expected = std::size_t(ask_charset) + std::size_t(ask_size);
+    ProbeReader reader;
+    reader.Feed(early_keys);
+    if (expected > 0) {
+      sink_.Write(ProbeRequest(ask_charset, ask_size));
+      Milliseconds end = Monotonic() + settings.probe_wait;
+      while (reader.reports().size() < expected && !line_.ended() && !EndingSignalPending()) {
+        Milliseconds left = end - Monotonic();
+        if (left.count() <= 0) break;
+        line_.Wait(left, true);
+        std::string bytes;
+        ReadFiltered(bytes, reported);
+        reader.Feed(bytes);
+      }
     }
     reader.Finish();
     const auto& reports = reader.reports();
+    if (need_answer && reports.empty() && !line_.ended()) {
+      std::string notice;
+      output_filter_.Filter("\r\n" + settings.no_answer_notice + "\r\n", notice);
+      line_.Write(notice, kClosingStall);
+      throw NoAnswer{};
+    }
     std::size_t next = 0;
     if (ask_charset && next < reports.size()) probed.charset = CharsetFromReport(reports[next++]);
-    if (ask_size && next < reports.size()) probed.size = SizeFromReport(reports[next]);
-    if (ask_size && !probed.size.known()) probed.size = reported.value_or(kClassicSize);
+    WindowSize answered = ask_size && next < reports.size() ? SizeFromReport(reports[next]) : WindowSize{};
+    // The size the line reports, the terminal's, the probe's, the drop file's.
+    if (reported) probed.size = *reported;
+    else if (settings.size.known()) probed.size = settings.size;
+    else if (answered.known()) probed.size = answered;
+    else if (settings.fallback_size.known()) probed.size = settings.fallback_size;
+    else probed.size = kClassicSize;
     probed.keys = reader.TakeOther();
     return probed;
   }
@@ -357,6 +398,7 @@ std::unique_ptr<Device> OpenDoorDevice(const DoorSettings& settings, std::string
   }
   int in_fd = STDIN_FILENO, out_fd = STDOUT_FILENO;
   std::optional<termios> modes;
+  DoorSettings opened = settings;
   switch (settings.transport) {
     case Transport::Tty: {
       termios saved{};
@@ -369,6 +411,10 @@ std::unique_ptr<Device> OpenDoorDevice(const DoorSettings& settings, std::string
         return nullptr;
       }
       modes = saved;
+      if (!opened.size.known()) {
+        winsize window{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0) opened.size = {window.ws_row, window.ws_col};
+      }
       break;
     }
     case Transport::Stdio:
@@ -384,14 +430,26 @@ std::unique_ptr<Device> OpenDoorDevice(const DoorSettings& settings, std::string
     return nullptr;
   }
   try {
-    auto device = std::make_unique<DoorDevice>(settings, in_fd, out_fd, modes);
+    auto device = std::make_unique<DoorDevice>(opened, in_fd, out_fd, modes);
     device_open = true;
     return device;
+  } catch (const NoAnswer&) {
+    DisarmCrashRestore();
+    RemoveDoorSignals();
+    error = "the caller's terminal does not answer as an ANSI terminal";
+    return nullptr;
   } catch (...) {
     DisarmCrashRestore();
     RemoveDoorSignals();
     throw;
   }
+}
+
+StandardInput StandardInputKind() {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return StandardInput::Terminal;
+  struct stat status {};
+  if (fstat(STDIN_FILENO, &status) == 0 && S_ISSOCK(status.st_mode)) return StandardInput::Socket;
+  return StandardInput::Other;
 }
 
 }  // namespace velmora::door

@@ -9,4 +9,6 @@ std::unique_ptr<Device> OpenDoorDevice(const DoorSettings&, std::string& error) 
   return nullptr;
 }
 
+StandardInput StandardInputKind() { return StandardInput::Other; }
+
 }  // namespace velmora::door

@@ -24,6 +24,9 @@ class InputFilter {
   virtual std::optional<WindowSize> TakeSize() { return std::nullopt; }
   // Bytes to send the caller as they are (answers to its negotiation).
   virtual std::string TakeReplies() { return {}; }
+  // Answers to the line's opening negotiation are still awaited: the first
+  // page waits for them a while.
+  virtual bool Settling() const { return false; }
 };
 
 class OutputFilter {

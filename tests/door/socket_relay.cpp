@@ -6,15 +6,28 @@
 // SIGTERM and SIGINT are passed on. Exits with the program's status, or
 // 128 + the signal that killed it.
 //
-//   socket_relay --stdio | --fd N PROGRAM [ARGUMENTS...]
+// --telnet bbs plays a BBS that hands its raw telnet socket over: it sends
+// the program telnet commands first (offers, requests, the window size) and
+// a command before each piece of typed input, doubles 0xFF, and sends Enter
+// as CR LF. --telnet client plays a telnet client: it answers the program's
+// negotiation (yes to echo, go-ahead suppression, binary, the window size of
+// this terminal and the type ANSI; no to anything else, each option once)
+// and shows the rest, 0xFF doubled in what it types. --log FILE keeps every
+// byte the program sent.
+//
+//   socket_relay [--telnet bbs|client] [--log FILE] --stdio | --fd N PROGRAM [ARGUMENTS...]
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -44,13 +57,130 @@ bool WriteAll(int fd, const char* bytes, size_t length) {
   return true;
 }
 
+constexpr unsigned char kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251, kSb = 250, kSe = 240,
+                        kNop = 241;
+constexpr unsigned char kEcho = 1, kSuppressGoAhead = 3, kBinary = 0, kTerminalType = 24, kWindowSize = 31;
+
+enum class Role { Plain, Bbs, Client };
+
+std::string Command(unsigned char verb, unsigned char option) { return {char(kIac), char(verb), char(option)}; }
+
+// IAC SB NAWS with this terminal's size (80x25 where it has none), 0xFF doubled.
+std::string WindowSizeReport() {
+  winsize window{};
+  if (ioctl(STDIN_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_col == 0) window.ws_col = 80, window.ws_row = 25;
+  std::string report = {char(kIac), char(kSb), char(kWindowSize)};
+  for (unsigned value : {unsigned(window.ws_col), unsigned(window.ws_row)}) {
+    for (unsigned char byte : {(unsigned char)(value >> 8), (unsigned char)(value & 0xFF)}) {
+      report += char(byte);
+      if (byte == kIac) report += char(kIac);
+    }
+  }
+  return report + char(kIac) + char(kSe);
+}
+
+// What is typed, as the role sends it.
+std::string ToProgram(Role role, const char* bytes, size_t length) {
+  if (role == Role::Plain) return std::string(bytes, length);
+  std::string out = role == Role::Bbs ? Command(kDo, kEcho) + char(kIac) + char(kNop) : "";
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char byte = bytes[i];
+    if (byte == kIac) out += char(kIac);
+    out += char(byte);
+    if (role == Role::Bbs && byte == '\r') out += '\n';
+  }
+  return out;
+}
+
+// The client's side of the program's telnet: commands answered, the rest shown.
+class TelnetClient {
+ public:
+  // Takes the program's bytes; returns what the terminal shows, and adds
+  // the answers to `answers`.
+  std::string Take(const char* bytes, size_t length, std::string& answers) {
+    std::string shown;
+    for (size_t i = 0; i < length; ++i) {
+      unsigned char byte = bytes[i];
+      switch (state_) {
+        case State::Data:
+          if (byte == kIac) state_ = State::Iac;
+          else shown += char(byte);
+          break;
+        case State::Iac:
+          if (byte == kIac) shown += char(kIac), state_ = State::Data;
+          else if (byte == kSb) sub_.clear(), state_ = State::Sub;
+          else if (byte >= kWill && byte <= kDont) verb_ = byte, state_ = State::Option;
+          else state_ = State::Data;
+          break;
+        case State::Option:
+          Answer(verb_, byte, answers);
+          state_ = State::Data;
+          break;
+        case State::Sub:
+          if (byte == kIac) state_ = State::SubIac;
+          else sub_ += char(byte);
+          break;
+        case State::SubIac:
+          if (byte == kSe) {
+            if (sub_.size() == 2 && sub_[0] == char(kTerminalType) && sub_[1] == 1)
+              answers += std::string{char(kIac), char(kSb), char(kTerminalType), 0} + "ANSI" + char(kIac) + char(kSe);
+            state_ = State::Data;
+          } else {
+            sub_ += char(byte);
+            state_ = State::Sub;
+          }
+          break;
+      }
+    }
+    return shown;
+  }
+
+ private:
+  enum class State { Data, Iac, Option, Sub, SubIac };
+
+  void Answer(unsigned char verb, unsigned char option, std::string& answers) {
+    if (!answered_.insert({verb, option}).second) return;
+    if (verb == kWill) {
+      bool yes = option == kEcho || option == kSuppressGoAhead || option == kBinary;
+      answers += Command(yes ? kDo : kDont, option);
+    } else if (verb == kDo) {
+      bool yes = option == kSuppressGoAhead || option == kBinary || option == kWindowSize || option == kTerminalType;
+      answers += Command(yes ? kWill : kWont, option);
+      if (option == kWindowSize) answers += WindowSizeReport();
+    }
+  }
+
+  State state_ = State::Data;
+  unsigned char verb_ = 0;
+  std::string sub_;
+  std::set<std::pair<unsigned char, unsigned char>> answered_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int first = 2, target = -1;
-  if (argc > 2 && std::strcmp(argv[1], "--fd") == 0) target = std::atoi(argv[2]), first = 3;
-  else if (argc < 3 || std::strcmp(argv[1], "--stdio") != 0) return 2;
-  if (first >= argc) return 2;
+  int first = 1, target = -1;
+  Role role = Role::Plain;
+  int log = -1;
+  bool linked = false;  // --stdio or --fd read: the program comes next
+  while (!linked && first < argc) {
+    std::string option = argv[first];
+    const char* value = first + 1 < argc ? argv[first + 1] : "";
+    if (option == "--stdio") {
+      linked = true, first += 1;
+    } else if (option == "--fd") {
+      target = std::atoi(value), linked = true, first += 2;
+    } else if (option == "--telnet" && (std::strcmp(value, "bbs") == 0 || std::strcmp(value, "client") == 0)) {
+      role = std::strcmp(value, "bbs") == 0 ? Role::Bbs : Role::Client, first += 2;
+    } else if (option == "--log" && *value != '\0') {
+      log = open(value, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (log < 0) return 2;
+      first += 2;
+    } else {
+      return 2;
+    }
+  }
+  if (!linked || first >= argc) return 2;
 
   termios raw{};
   if (tcgetattr(STDIN_FILENO, &raw) == 0) {
@@ -86,6 +216,12 @@ int main(int argc, char** argv) {
   int socket = pair[0];
   bool reading_terminal = true;
   char buffer[4096];
+  TelnetClient client;
+  if (role == Role::Bbs) {
+    std::string opening = Command(kWill, kEcho) + Command(kWill, kSuppressGoAhead) + Command(kDo, kWindowSize) +
+                          WindowSizeReport() + Command(kDo, kTerminalType);
+    WriteAll(socket, opening.data(), opening.size());
+  }
   for (;;) {
     if (terminal_hung_up && socket >= 0) {
       close(socket);
@@ -97,7 +233,17 @@ int main(int argc, char** argv) {
     if (watched[0].revents) {
       ssize_t count = read(socket, buffer, sizeof buffer);
       if (count <= 0 && !(count < 0 && errno == EINTR)) break;  // the program closed its end
-      if (count > 0) WriteAll(STDOUT_FILENO, buffer, size_t(count));
+      if (count > 0) {
+        if (log >= 0) WriteAll(log, buffer, size_t(count));
+        if (role == Role::Client) {
+          std::string answers;
+          std::string shown = client.Take(buffer, size_t(count), answers);
+          WriteAll(STDOUT_FILENO, shown.data(), shown.size());
+          WriteAll(socket, answers.data(), answers.size());
+        } else {
+          WriteAll(STDOUT_FILENO, buffer, size_t(count));
+        }
+      }
     }
     if (reading_terminal && watched[1].revents) {
       ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
@@ -107,7 +253,8 @@ int main(int argc, char** argv) {
         continue;
       }
       const char* hang_up = static_cast<const char*>(std::memchr(buffer, kHangUpKey, size_t(count)));
-      WriteAll(socket, buffer, hang_up != nullptr ? size_t(hang_up - buffer) : size_t(count));
+      std::string typed = ToProgram(role, buffer, hang_up != nullptr ? size_t(hang_up - buffer) : size_t(count));
+      WriteAll(socket, typed.data(), typed.size());
       if (hang_up != nullptr) {
         shutdown(socket, SHUT_WR);
         reading_terminal = false;

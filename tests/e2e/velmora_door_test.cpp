@@ -1,0 +1,135 @@
+// velmora as a door, end to end, with this test as the BBS: a cooked
+// pseudo-terminal with a DOOR32.SYS of comm type 0, an inherited raw telnet
+// socket (socket_relay --telnet bbs), a socket the BBS has stripped of
+// telnet already; and velmora --telnetd with socket_relay as the client.
+#include <string>
+#include <vector>
+
+#include "tests/e2e/velmora_session.h"
+
+namespace velmora::e2e {
+namespace {
+
+using Command = std::vector<std::string>;
+
+class VelmoraDoor : public VelmoraSession {
+ protected:
+  // A DOOR32.SYS for the caller "Johnny" (real name John Smith).
+  std::string WriteDoor32(const std::string& comm_type, const std::string& handle, const std::string& emulation = "1") {
+    fs::path path = directory / "DOOR32.SYS";
+    std::ofstream file(path, std::ios::binary);
+    for (const std::string& line : {comm_type, handle, std::string("38400"), std::string("Test BBS 1.0"),
+                                    std::string("7"), std::string("John Smith"), std::string("Johnny"),
+                                    std::string("100"), std::string("60"), emulation, std::string("1")})
+      file << line << "\r\n";
+    return path.string();
+  }
+
+  // A PC-ANSI caller's terminal.
+  TerminalOptions Caller(int rows = 25) const {
+    TerminalOptions options = Options(rows);
+    options.environment = {{"TERM", "pc3"}};
+    options.cp437 = true;
+    return options;
+  }
+
+  std::string Log() const { return (directory / "line.log").string(); }
+};
+
+// Each way a BBS hands the caller over: the title and the menu answer keys,
+// Enter moves one field on, and a hang-up ends the door with status 4 and
+// the answers kept as the caller's draft.
+TEST_F(VelmoraDoor, EachLinkRunsTheProgramAndKeepsADraftOnHangUp) {
+  struct Link {
+    const char* name;
+    const char* comm_type;
+    const char* handle;
+    Command before;  // the relay in front of velmora, if any
+    bool raw_telnet;
+  } links[] = {
+      {"cooked pty", "0", "-1", {}, false},
+      {"raw telnet socket", "2", "5", {SOCKET_RELAY, "--telnet", "bbs", "--log", "", "--fd", "5"}, true},
+      {"stripped socket", "2", "5", {SOCKET_RELAY, "--fd", "5"}, false},
+  };
+  for (Link& link : links) {
+    SCOPED_TRACE(link.name);
+    fs::remove_all(directory / "JOHNNY");
+    Command command = link.before;
+    if (link.raw_telnet) command[4] = Log();
+    for (const std::string& word : {std::string(VELMORA_BINARY), std::string("--door"), WriteDoor32(link.comm_type, link.handle)})
+      command.push_back(word);
+    terminal.emplace(command, Caller());
+    ASSERT_TRUE(PassTitleScreen());
+    terminal->Send("\r");
+    ASSERT_TRUE(Shows("First Name"));
+    Field("John Paul");
+    Field("Smith");
+    ASSERT_TRUE(terminal->WaitForQuiet(Milliseconds(300)));
+    if (link.before.empty())
+      terminal->HangUp();
+    else
+      terminal->Send("\x1d");  // the relay closes the caller's side of the socket
+    auto status = terminal->WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited && status->code == 4) << Describe(*status);
+    std::string draft = ReadFile(directory / "JOHNNY" / "DRAFT.TXT");
+    EXPECT_NE(draft.find("\r\nJohn Paul\r\nSmith\r\n"), std::string::npos) << testing::PrintToString(draft);
+    if (link.raw_telnet) {
+      std::string sent = ReadFile(Log());
+      EXPECT_FALSE(sent.empty());
+      EXPECT_EQ(sent.find('\xff'), std::string::npos) << "velmora sent a telnet byte";
+    }
+  }
+}
+
+TEST_F(VelmoraDoor, BadDropFileEndsWithStatus7NamingTheLine) {
+  terminal.emplace(Command{VELMORA_BINARY, "--door", WriteDoor32("9", "-1")}, Caller());
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited && status->code == 7) << Describe(*status);
+  EXPECT_TRUE(terminal->ScreenContains("line 1")) << terminal->ScreenText();
+}
+
+// Emulation 0 and a terminal that answers nothing: one plain line, status 7.
+TEST_F(VelmoraDoor, CallerWithoutAnsiIsToldSo) {
+  TerminalOptions options = Caller();
+  options.emulate = false;
+  terminal.emplace(Command{VELMORA_BINARY, "--door", WriteDoor32("0", "-1", "0")}, options);
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited && status->code == 7) << Describe(*status);
+  EXPECT_NE(terminal->transcript().find("needs an ANSI terminal"), std::string::npos);
+  EXPECT_EQ(terminal->transcript().find("Velmora"), std::string::npos);
+}
+
+// The telnet server: its negotiation, the page in rows 2-25 of the client's
+// 80x24, and a whole application saved into a session folder of its own,
+// the same file a save outside door mode makes.
+TEST_F(VelmoraDoor, TelnetServerNegotiatesAndSavesIntoASessionFolder) {
+  terminal.emplace(Command{SOCKET_RELAY, "--telnet", "client", "--log", Log(), "--stdio", VELMORA_BINARY, "--telnetd"},
+                   Options(24));
+  ASSERT_TRUE(Shows("Press Any Key to Continue"));
+  EXPECT_EQ(terminal->Cell(2, 5).character, U'\u250c') << terminal->ScreenText();
+  EXPECT_EQ(terminal->Cell(22, 5).character, U'\u2514') << terminal->ScreenText();
+  std::string sent = ReadFile(Log());
+  for (const char* request : {"\xff\xfb\x01", "\xff\xfb\x03", "\xff\xfd\x1f", "\xff\xfd\x18", "\xff\xfa\x18\x01\xff\xf0"})
+    EXPECT_NE(sent.find(request), std::string::npos) << testing::PrintToString(std::string(request));
+  ASSERT_TRUE(PassTitleScreen());
+  ASSERT_TRUE(FillWholeForm());
+  terminal->SendKey(VTERM_KEY_DOWN);
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("Press ESC to exit"));
+  terminal->Send("\x1B");
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
+  std::vector<fs::path> sessions;
+  for (const auto& entry : fs::directory_iterator(directory))
+    if (entry.path().filename().string().starts_with("SESSION.")) sessions.push_back(entry.path());
+  ASSERT_EQ(sessions.size(), 1u) << testing::PrintToString(Entries(directory));
+  EXPECT_EQ(ReadFile(sessions[0] / "Smith.APP"), ReadFile(fs::path(FIXTURE_DIR) / "Smith.APP"));
+  EXPECT_FALSE(fs::exists(sessions[0] / "DRAFT.TXT"));
+}
+
+}  // namespace
+}  // namespace velmora::e2e
