@@ -12,7 +12,7 @@ add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest E
 # libvterm and the key decoder's measures its memory through getrusage.
 set(POSIX_ONLY_TESTS command_line_test floor_encoder_test terminal_colours_test terminal_size_test
     terminal_type_test terminal_wait_test terminal_cells_test painted_screen_test key_decoder_test
-    line_speed_test)
+    line_speed_test terminal_signals_test)
 
 # Under wine a program's Unix paths stand on drive Z:.
 if(CMAKE_CROSSCOMPILING)

@@ -130,6 +130,10 @@ bool EndingSignalPending() { return ending_signal != 0; }
 
 int TakeEndingSignal() {
   if (ending_signal == 0) return 0;
+  // Taken: the program is not stuck, and the draft it writes on the way out
+  // must not be cut short by the grace timer.
+  itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
   char buffer[16];
   while (wake_pipe[0] >= 0 && read(wake_pipe[0], buffer, sizeof buffer) > 0) {
   }

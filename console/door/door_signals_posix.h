@@ -1,8 +1,9 @@
 #pragma once
 // Signals of the door device. The handlers note an ending signal and wake
 // the device's waits through a self-pipe; the device ends by throwing
-// DeviceEnded. Should it not end within half a second (stuck somewhere), the
-// handler restores the descriptors and exits with 128 + signal. A crash or
+// DeviceEnded. Should it not take the signal within half a second (stuck
+// somewhere), the handler restores the descriptors and exits with 128 +
+// signal; once taken, the program ends in its own time. A crash or
 // std::terminate restores them before the process dies by its signal.
 #include <termios.h>
 

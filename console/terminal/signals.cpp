@@ -89,9 +89,17 @@ void DieBy(int signal_number) {
 }
 
 void OnEnding(int signal_number) {
+  // The grace timer while no output is under way: the program is busy, not
+  // stuck (a save waiting for the disk, say), and ends at its next look at
+  // the terminal; ending here would cut the save short.
+  if (ending_signal != 0 && signal_number == SIGALRM && output_underway == 0) {
+    itimerval grace{{0, 0}, {0, kEndingGraceMicroseconds}};
+    setitimer(ITIMER_REAL, &grace, nullptr);
+    return;
+  }
   // A second ending signal, or the grace timer, while the first is still
-  // unhandled: the program is stuck (in a write to a terminal that takes
-  // nothing, say), so end here.
+  // unhandled and output is under way: the program is stuck in a write to a
+  // terminal that takes nothing, so end here.
   if (ending_signal != 0) {
     EmergencyRestore();
     _exit(128 + ending_signal);

@@ -2,9 +2,10 @@
 // Signals of the terminal device. The handlers only note what happened and
 // wake the input wait through a self-pipe; the device acts on it in its own
 // time. Every signal whose default would kill the process ends the program
-// as SIGTERM does; if it has not ended half a second later (a terminal that
-// takes no output blocks it), the handler restores the terminal and exits
-// with the same status. Crashes and std::terminate get a best-effort restore
+// as SIGTERM does; if it is still writing to the terminal half a second
+// later (a terminal that takes no output blocks it), the handler restores
+// the terminal and exits with the same status. A program busy otherwise (a
+// save) is left to end by itself; a second signal ends it at once. Crashes and std::terminate get a best-effort restore
 // from precomputed bytes before the process dies by its signal. SIGTSTP
 // while output is under way and the terminal takes none stops the process
 // at once from its handler.
