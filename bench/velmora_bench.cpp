@@ -310,10 +310,15 @@ class Scenario {
     // through, so the shell's prompt would follow.
     constexpr Milliseconds kEndQuiet{500};
     auto status = terminal_->WaitExit(kLineLimit);
+    // The quiet is counted only where it was waited for: once the program's
+    // side of the terminal has closed, the wait returns at once.
+    Clock::time_point quiet_from = Clock::now();
     terminal_->WaitForQuiet(kEndQuiet, kLineLimit);
+    Clock::time_point end = Clock::now();
+    if (end - quiet_from >= kEndQuiet) end -= kEndQuiet;
     if (status) {
       report_.Value("end.ms", "Esc on the quit screen to the end (exited, all output in) (ms)",
-                    MillisecondsBetween(esc, Clock::now()) - double(kEndQuiet.count()), "ms");
+                    MillisecondsBetween(esc, end), "ms");
       ExitBytes(std::string_view(terminal_->transcript()).substr(before));
     }
     if (status) report_.Note("ended: " + Describe(*status) + "; terminal left with " + Describe(terminal_->Modes()));
