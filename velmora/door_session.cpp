@@ -51,6 +51,9 @@ int RunDoorSession(const DoorSessionSetup& setup, Device& device, std::string& m
 
   bool saved = false;
   DoorExit exit = RunWatched(device, setup.limits, message, saved);
+  // An application saved is what the BBS is told, however the session ended
+  // after it (a caller who hangs up on the closing screen, say).
+  if (saved && exit != DoorExit::kFailure) exit = DoorExit::kSaved;
   // A draft that was never opened is not left waiting for the next form.
   StartNextFormWith(std::nullopt);
   if (saved) {

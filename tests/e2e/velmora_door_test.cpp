@@ -2,7 +2,10 @@
 // pseudo-terminal with a DOOR32.SYS of comm type 0, an inherited raw telnet
 // socket (socket_relay --telnet bbs), a socket the BBS has stripped of
 // telnet already; and velmora --telnetd with socket_relay as the client.
+#include <chrono>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/velmora_session.h"
@@ -129,6 +132,46 @@ TEST_F(VelmoraDoor, TelnetServerNegotiatesAndSavesIntoASessionFolder) {
   ASSERT_EQ(sessions.size(), 1u) << testing::PrintToString(Entries(directory));
   EXPECT_EQ(ReadFile(sessions[0] / "Smith.APP"), ReadFile(fs::path(FIXTURE_DIR) / "Smith.APP"));
   EXPECT_FALSE(fs::exists(sessions[0] / "DRAFT.TXT"));
+}
+
+// A hang-up at the title leaves nothing; one right behind the save key
+// leaves the complete application or the answers as a draft, never a part
+// of either, and never a temporary file.
+TEST_F(VelmoraDoor, HangUpAtTheTitleOrDuringASaveLosesNothing) {
+  terminal.emplace(Command{VELMORA_BINARY, "--door", WriteDoor32("0", "-1")}, Caller());
+  ASSERT_TRUE(Shows("Press Any Key to Continue"));
+  terminal->HangUp();
+  auto status = terminal->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited && status->code == 4) << Describe(*status);
+  EXPECT_FALSE(fs::exists(directory / "JOHNNY" / "DRAFT.TXT"));
+
+  const std::string fixture = ReadFile(fs::path(FIXTURE_DIR) / "Smith.APP");
+  for (int run = 0; run < 6; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    fs::remove_all(directory / "JOHNNY");
+    terminal.emplace(Command{VELMORA_BINARY, "--door", WriteDoor32("0", "-1")}, Caller());
+    ASSERT_TRUE(PassTitleScreen());
+    ASSERT_TRUE(FillWholeForm());
+    terminal->SendKey(VTERM_KEY_DOWN);
+    ASSERT_TRUE(terminal->WaitForQuiet(Milliseconds(30)));
+    terminal->Send("\r");
+    // Not a wait for anything: the hang-up's moment moves across the save.
+    if (run > 0) std::this_thread::sleep_for(std::chrono::microseconds(1 << (2 * run)));
+    terminal->HangUp();
+    status = terminal->WaitExit();
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(status->exited) << Describe(*status);
+    std::set<std::string> entries = Entries(directory / "JOHNNY");
+    if (entries.contains("Smith.APP")) {
+      EXPECT_EQ(ReadFile(directory / "JOHNNY" / "Smith.APP"), fixture);
+      EXPECT_EQ(entries, std::set<std::string>{"Smith.APP"});
+      EXPECT_EQ(status->code, 0);
+    } else {
+      EXPECT_EQ(entries, std::set<std::string>{"DRAFT.TXT"});
+      EXPECT_EQ(status->code, 4);
+    }
+  }
 }
 
 }  // namespace
