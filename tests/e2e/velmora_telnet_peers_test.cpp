@@ -175,7 +175,7 @@ class TelnetPeer : public VelmoraSession, public ::testing::WithParamInterface<C
 // client and saved: the session folder holds the same file a save outside
 // door mode makes, and velmora ends with status 0 on Esc.
 TEST_P(TelnetPeer, SavesAWholeApplicationTypedThroughTheClient) {
-  Connect();
+  ASSERT_NO_FATAL_FAILURE(Connect());
   ASSERT_TRUE(PassTitleScreen()) << server->Log();
   ASSERT_TRUE(FillWholeForm());
   terminal->SendKey(VTERM_KEY_DOWN);
@@ -191,7 +191,7 @@ TEST_P(TelnetPeer, SavesAWholeApplicationTypedThroughTheClient) {
 // The client killed in a form page: the connection drops, velmora ends with
 // status 4 and the answers typed so far are the session's draft.
 TEST_P(TelnetPeer, KilledClientEndsTheSessionWithADraft) {
-  Connect();
+  ASSERT_NO_FATAL_FAILURE(Connect());
   ASSERT_TRUE(PassTitleScreen()) << server->Log();
   terminal->Send("\r");
   ASSERT_TRUE(Shows("First Name"));
