@@ -2,7 +2,10 @@
 # Installs the Debian packages the build and the tests need, when run as root;
 # otherwise prints the one apt-get line to run.
 set -euo pipefail
-packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libvterm-dev groff-base mandoc ncurses-term screen tmux "$@")
+# The tests' telnet clients and the socket activation they connect through:
+# inetutils-telnet, putty-tools (plink), systemd (systemd-socket-activate).
+packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libvterm-dev groff-base mandoc ncurses-term screen tmux
+          inetutils-telnet putty-tools systemd "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
