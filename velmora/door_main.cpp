@@ -83,7 +83,12 @@ int RunDropFileDoor(const Options& options, DoorSettings& settings) {
 // server's negotiation first, the size from the client's answer, and no
 // identity, so each session gets a folder of its own.
 int RunTelnetServer(const Options& options, DoorSettings& settings) {
-  if (door::StandardInputKind() == door::StandardInput::Socket) {
+  door::StandardInput input = door::StandardInputKind();
+  if (input == door::StandardInput::ListeningSocket)
+    return SetUpError("standard input is a listening socket, not a caller's connection: start velmora once "
+                      "for each connection (inetd's nowait, systemd's Accept=yes, systemd-socket-activate "
+                      "--accept)");
+  if (input == door::StandardInput::Socket) {
     settings.transport = Transport::Socket;
     settings.socket_fd = 0;
   } else {

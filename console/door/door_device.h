@@ -49,8 +49,9 @@ struct DoorSettings {
   std::string no_answer_notice;
 };
 
-// What standard input is, for choosing a transport.
-enum class StandardInput { Terminal, Socket, Other };
+// What standard input is, for choosing a transport. A listening socket is
+// what a server started once for all connections holds: no caller is on it.
+enum class StandardInput { Terminal, Socket, ListeningSocket, Other };
 StandardInput StandardInputKind();
 
 // Opens the device on the caller's line. Returns null with a one-line reason

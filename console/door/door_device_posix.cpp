@@ -448,8 +448,12 @@ std::unique_ptr<Device> OpenDoorDevice(const DoorSettings& settings, std::string
 StandardInput StandardInputKind() {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return StandardInput::Terminal;
   struct stat status {};
-  if (fstat(STDIN_FILENO, &status) == 0 && S_ISSOCK(status.st_mode)) return StandardInput::Socket;
-  return StandardInput::Other;
+  if (fstat(STDIN_FILENO, &status) != 0 || !S_ISSOCK(status.st_mode)) return StandardInput::Other;
+  int listening = 0;
+  socklen_t length = sizeof listening;
+  if (getsockopt(STDIN_FILENO, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) == 0 && listening != 0)
+    return StandardInput::ListeningSocket;
+  return StandardInput::Socket;
 }
 
 }  // namespace velmora::door

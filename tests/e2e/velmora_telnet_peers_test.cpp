@@ -207,5 +207,38 @@ TEST_P(TelnetPeer, KilledClientEndsTheSessionWithADraft) {
 INSTANTIATE_TEST_SUITE_P(Clients, TelnetPeer, ::testing::ValuesIn(kClients),
                          [](const testing::TestParamInfo<Client>& info) { return std::string(info.param.name); });
 
+// Started once with the listening socket itself (inetd's wait, a socket
+// unit without Accept=yes), velmora has no caller to serve: it says what to
+// change and ends with the set-up status at once.
+TEST(TelnetServer, AListeningSocketOnStandardInputIsRefusedNamingTheFix) {
+  int listening = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listening, 1), 0);
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(listening, 0);
+    dup2(listening, 1);
+    dup2(errors[1], 2);
+    execl(VELMORA_BINARY, VELMORA_BINARY, "--telnetd", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errors[1]);
+  close(listening);
+  std::string said;
+  char buffer[512];
+  for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;) said.append(buffer, std::size_t(got));
+  close(errors[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
+  EXPECT_NE(said.find("listening socket"), std::string::npos) << said;
+  EXPECT_NE(said.find("--accept"), std::string::npos) << said;
+}
+
 }  // namespace
 }  // namespace velmora::e2e
