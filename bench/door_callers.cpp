@@ -88,6 +88,13 @@ double CpuMilliseconds(pid_t pid) {
   return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// The scheduler's run time of /proc/PID/schedstat, in ms; -1 when unknown.
+double SchedMilliseconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  double nanoseconds = -1;
+  return in >> nanoseconds ? nanoseconds / 1e6 : -1;
+}
+
 // The stages of a call: what the screen must show before the next keys go.
 enum class Stage { Title, Page1, Page2, Page3, Menu, Form, Saved, Ending, Done, Failed };
 
@@ -129,7 +136,7 @@ class Caller {
   Stage stage() const { return stage_; }
 
   // Figures of the call; -1 where not reached.
-  double frame_ms = -1, frame_bytes = -1, cpu_ms = -1;
+  double frame_ms = -1, frame_bytes = -1, cpu_ms = -1, sched_ms = -1;
   long pss_form_kb = -1, pss_peak_kb = -1, rss_peak_kb = -1;
   int status = -1;
   std::string why;  // what went wrong, for a failed call
@@ -175,6 +182,7 @@ class Caller {
     if (waitid(P_PID, id_t(pid_), &info, WEXITED | WNOWAIT | (wait ? 0 : WNOHANG)) != 0 || info.si_pid == 0)
       return false;
     cpu_ms = CpuMilliseconds(pid_);
+    sched_ms = SchedMilliseconds(pid_);
     int raw = 0;
     waitpid(pid_, &raw, 0);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -473,7 +481,7 @@ int Run(const Options& options) {
   }
   double wall_ms = MillisecondsBetween(start, Clock::now());
 
-  std::vector<double> frame_ms, frame_bytes, pss_form, pss_peak, rss_peak, cpu_ms;
+  std::vector<double> frame_ms, frame_bytes, pss_form, pss_peak, rss_peak, cpu_ms, sched_ms;
   int good_exits = 0;
   for (std::size_t n = 0; n < all.size(); ++n) {
     const Caller& caller = *all[n];
@@ -483,6 +491,7 @@ int Run(const Options& options) {
     pss_peak.push_back(double(caller.pss_peak_kb));
     rss_peak.push_back(double(caller.rss_peak_kb));
     cpu_ms.push_back(caller.cpu_ms);
+    sched_ms.push_back(caller.sched_ms);
     if (caller.stage() == Stage::Done && caller.status == 0) ++good_exits;
     else {
       report.Note("caller " + std::to_string(n) + ": " + (caller.why.empty() ? "ended" : caller.why) +
@@ -499,6 +508,7 @@ int Run(const Options& options) {
   Figures(report, "pss_peak_kb", "PSS, largest of the screens sampled", pss_peak, "kB");
   Figures(report, "rss_peak_kb", "peak RSS (VmHWM)", rss_peak, "kB");
   Figures(report, "cpu_ms", "CPU (utime+stime) at the end", cpu_ms, "ms");
+  Figures(report, "sched_ms", "CPU by the scheduler's count at the end", sched_ms, "ms");
   report.Value("exit_0", "callers ended with status 0", good_exits, "");
   int same = CheckSavedFiles(directory.path(), options.fixture, report);
   bool all_good = good_exits == options.callers && same == options.callers;
