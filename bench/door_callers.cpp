@@ -11,8 +11,10 @@
 //                (default: all at once)
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,17 +110,20 @@ class Caller {
     vterm_output_set_callback(terminal_, &Caller::TerminalAnswers, this);
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) throw std::runtime_error("no socket pair");
+    // posix_spawn: far quicker than fork for the parent, so the callers
+    // start close together.
+    std::string error = (errors / ("caller-" + std::to_string(number) + ".err")).string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], 0);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    char* arguments[] = {const_cast<char*>(velmora.c_str()), const_cast<char*>("--telnetd"), nullptr};
     start_ = Clock::now();
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("no fork");
-    if (pid_ == 0) {
-      int error = open((errors / ("caller-" + std::to_string(number) + ".err")).c_str(),
-                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (chdir(directory.c_str()) != 0 || dup2(pair[1], 0) < 0 || dup2(pair[1], 1) < 0 || dup2(error, 2) < 0)
-        _exit(127);
-      execl(velmora.c_str(), velmora.c_str(), "--telnetd", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    int spawned = posix_spawn(&pid_, velmora.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot start " + velmora + ": " + std::strerror(spawned));
     close(pair[1]);
     socket_ = pair[0];
     fcntl(socket_, F_SETFL, O_NONBLOCK);
@@ -232,13 +237,10 @@ class Caller {
     std::size_t length = vterm_screen_get_text(screen_, text, sizeof text - 1, rect);
     return std::string(text, length);
   }
-  bool Shows(const char* text) const {
-    for (int row = 0; row < kRows; ++row)
-      if (Row(row).find(text) != std::string::npos) return true;
-    return false;
-  }
+  // Read once per batch of output: this one thread reads every caller's screen.
+  bool Shows(const char* text) const { return shown_.find(text) != std::string::npos; }
   bool TitleShown() const {
-    std::string clock = Row(kRows - 1);
+    std::string clock = shown_.substr(shown_.rfind('\n', shown_.size() - 2) + 1);
     return Shows("Press Any Key to Continue") && Shows("Velmora ver.1.1") &&
            (clock.find(" AM") != std::string::npos || clock.find(" PM") != std::string::npos);
   }
@@ -246,6 +248,9 @@ class Caller {
 
   // The next keys once the screen this stage waits for is there.
   void Advance() {
+    if (stage_ >= Stage::Ending || (stage_ == Stage::Title && title_shown_)) return;
+    shown_.clear();
+    for (int row = 0; row < kRows; ++row) shown_ += Row(row) + "\n";
     switch (stage_) {
       case Stage::Title:
         title_shown_ = title_shown_ || TitleShown();
@@ -357,6 +362,7 @@ class Caller {
   bool title_shown_ = false;
   Stage stage_ = Stage::Title;
   std::string outbox_;
+  std::string shown_;  // the screen's rows, each ended by a newline
   Telnet telnet_ = Telnet::Data;
   unsigned char verb_ = 0;
   std::string sub_;
@@ -502,6 +508,11 @@ int Run(const Options& options) {
   }
   report.Value("count", "callers", double(all.size()), "");
   report.Value("wall_ms", "wall time, the first start to the last end", wall_ms, "ms");
+  rusage self{};
+  getrusage(RUSAGE_SELF, &self);
+  double client_ms = (double(self.ru_utime.tv_sec + self.ru_stime.tv_sec) * 1e6 + double(self.ru_utime.tv_usec) +
+                      double(self.ru_stime.tv_usec)) / 1e3;
+  report.Value("client_cpu_ms", "CPU of this client, one thread for all", client_ms, "ms");
   Figures(report, "frame_ms", "first frame complete, from the start", frame_ms, "ms");
   Figures(report, "frame_bytes", "first frame, bytes with the negotiation", frame_bytes, "bytes");
   Figures(report, "pss_form_kb", "PSS in the form", pss_form, "kB");
