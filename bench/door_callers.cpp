@@ -25,11 +25,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/measure.h"
@@ -369,10 +372,50 @@ class Caller {
   bool answered_[512] = {};
 };
 
-// Runs callers until each has ended or the time limit is past.
-void RunWave(std::vector<std::unique_ptr<Caller>>& callers) {
+// Starts `count` callers by `start_one` on a thread of their own, so they
+// start close together, while this thread reads the output of those already
+// running: no caller's first frame waits for the others to start. Runs them
+// until each has ended or the time limit is past; returns the time the
+// starts took, in ms.
+double RunWave(std::vector<std::unique_ptr<Caller>>& callers, int count,
+               const std::function<std::unique_ptr<Caller>()>& start_one) {
   Clock::time_point start = Clock::now();
+  std::mutex mutex;
+  std::vector<std::unique_ptr<Caller>> started;
+  std::exception_ptr failure;
+  bool all_started = false;
+  double starting_ms = 0;
+  std::thread starter([&] {
+    try {
+      for (int n = 0; n < count; ++n) {
+        std::unique_ptr<Caller> caller = start_one();
+        std::lock_guard lock(mutex);
+        started.push_back(std::move(caller));
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    std::lock_guard lock(mutex);
+    starting_ms = MillisecondsBetween(start, Clock::now());
+    all_started = true;
+  });
+  auto join = [&] {
+    starter.join();
+    for (auto& caller : started) callers.push_back(std::move(caller));
+    started.clear();
+  };
+  auto finish = [&] {
+    if (failure) std::rethrow_exception(failure);
+    return starting_ms;
+  };
   for (;;) {
+    bool starting;
+    {
+      std::lock_guard lock(mutex);
+      for (auto& caller : started) callers.push_back(std::move(caller));
+      started.clear();
+      starting = !all_started;
+    }
     std::vector<pollfd> polls;
     std::vector<Caller*> polled;
     bool ticking = false, reaping = false;
@@ -383,15 +426,19 @@ void RunWave(std::vector<std::unique_ptr<Caller>>& callers) {
       polls.push_back({caller->socket(), short(POLLIN | (caller->wants_to_write() ? POLLOUT : 0)), 0});
       polled.push_back(caller.get());
     }
-    if (polls.empty() && !reaping) return;
+    if (polls.empty() && !reaping && !starting) {
+      join();
+      return finish();
+    }
     if (MillisecondsBetween(start, Clock::now()) > kLimitMs) {
+      join();
       for (auto& caller : callers)
         if (!caller->finished()) caller->Abandon();
       for (auto& caller : callers)
         if (!caller->reaped()) caller->Reap(true);
-      return;
+      return finish();
     }
-    poll(polls.data(), polls.size(), ticking || reaping ? 1 : 100);
+    poll(polls.data(), polls.size(), starting || ticking || reaping ? 1 : 100);
     for (std::size_t i = 0; i < polls.size(); ++i) {
       if (polls[i].revents & POLLOUT) polled[i]->Writable();
       if (polls[i].revents & (POLLIN | POLLHUP | POLLERR)) polled[i]->Readable();
@@ -478,11 +525,12 @@ int Run(const Options& options) {
                " (socket pairs, 80x25, ANSI, NETWORK.INF of 40 lines, the whole application each)");
   std::vector<std::unique_ptr<Caller>> all;
   Clock::time_point start = Clock::now();
+  std::vector<double> starting_ms;
   for (int first = 0; first < options.callers; first += options.wave) {
     std::vector<std::unique_ptr<Caller>> wave;
-    for (int n = first; n < std::min(options.callers, first + options.wave); ++n)
-      wave.push_back(std::make_unique<Caller>(n, options.velmora, directory.path(), errors.path()));
-    RunWave(wave);
+    int next = first;
+    auto start_one = [&] { return std::make_unique<Caller>(next++, options.velmora, directory.path(), errors.path()); };
+    starting_ms.push_back(RunWave(wave, std::min(options.callers - first, options.wave), start_one));
     for (auto& caller : wave) all.push_back(std::move(caller));
   }
   double wall_ms = MillisecondsBetween(start, Clock::now());
@@ -508,6 +556,7 @@ int Run(const Options& options) {
   }
   report.Value("count", "callers", double(all.size()), "");
   report.Value("wall_ms", "wall time, the first start to the last end", wall_ms, "ms");
+  report.Value("start_ms", "time to start a wave's callers, worst", Worst(starting_ms), "ms");
   rusage self{};
   getrusage(RUSAGE_SELF, &self);
   double client_ms = (double(self.ru_utime.tv_sec + self.ru_stime.tv_sec) * 1e6 + double(self.ru_utime.tv_usec) +
