@@ -561,7 +561,7 @@ int Run(const Options& options) {
   getrusage(RUSAGE_SELF, &self);
   double client_ms = (double(self.ru_utime.tv_sec + self.ru_stime.tv_sec) * 1e6 + double(self.ru_utime.tv_usec) +
                       double(self.ru_stime.tv_usec)) / 1e3;
-  report.Value("client_cpu_ms", "CPU of this client, one thread for all", client_ms, "ms");
+  report.Value("client_cpu_ms", "CPU of this client, both its threads", client_ms, "ms");
   Figures(report, "frame_ms", "first frame complete, from the start", frame_ms, "ms");
   Figures(report, "frame_bytes", "first frame, bytes with the negotiation", frame_bytes, "bytes");
   Figures(report, "pss_form_kb", "PSS in the form", pss_form, "kB");

@@ -93,7 +93,8 @@ awk '
     }
     row("Peak RSS, kB", "rss_kb", "rss_kb", "%.0f", "ratio 1.5", "at most 1.5x dialog")
     row("100 callers at once (`--telnetd`): wall time, first start to last end, ms", "callers.wall_ms", "", "%.0f", "", "")
-    row("100 callers at once: CPU of the benchmark'"'"'s client, one thread for all, ms", "callers.client_cpu_ms", "", "%.0f", "", "")
+    row("100 callers at once: time to start all 100, ms", "callers.start_ms", "", "%.1f", "", "")
+    row("100 callers at once: CPU of the benchmark'"'"'s client, ms", "callers.client_cpu_ms", "", "%.0f", "", "")
     row("100 callers at once: first frame complete, median, ms", "callers.frame_ms.median", "", "%.1f", "", "")
     row("100 callers at once: first frame complete, worst, ms", "callers.frame_ms.worst", "", "%.1f", "", "")
     row("100 callers at once: first frame with the negotiation, median, bytes", "callers.frame_bytes.median", "", "%.0f", "", "")
