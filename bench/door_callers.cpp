@@ -37,6 +37,7 @@
 
 #include "bench/measure.h"
 #include "bench/report.h"
+#include "bench/telnet_client.h"
 #include "tests/support/process_figure.h"
 
 namespace {
@@ -46,10 +47,9 @@ using velmora::bench::Clock;
 using velmora::bench::Median;
 using velmora::bench::MillisecondsBetween;
 using velmora::bench::Report;
+using velmora::bench::TelnetClient;
 using velmora::bench::Worst;
 
-constexpr unsigned char kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251, kSb = 250, kSe = 240;
-constexpr unsigned char kTerminalType = 24, kWindowSize = 31;
 constexpr int kRows = 25, kColumns = 80;
 constexpr double kFrameQuietMs = 5;
 constexpr double kLimitMs = 120000;  // for a whole wave
@@ -295,66 +295,16 @@ class Caller {
   void Take(const char* bytes, std::size_t length) {
     bytes_ += length;
     last_byte_ = Clock::now();
-    std::string shown;
-    for (std::size_t i = 0; i < length; ++i) {
-      unsigned char byte = bytes[i];
-      switch (telnet_) {
-        case Telnet::Data:
-          if (byte == kIac) telnet_ = Telnet::Iac;
-          else shown += char(byte);
-          break;
-        case Telnet::Iac:
-          if (byte == kIac) shown += char(kIac), telnet_ = Telnet::Data;
-          else if (byte == kSb) sub_.clear(), telnet_ = Telnet::Sub;
-          else if (byte >= kWill && byte <= kDont) verb_ = byte, telnet_ = Telnet::Option;
-          else telnet_ = Telnet::Data;
-          break;
-        case Telnet::Option:
-          Answer(verb_, byte);
-          telnet_ = Telnet::Data;
-          break;
-        case Telnet::Sub:
-          if (byte == kIac) telnet_ = Telnet::SubIac;
-          else sub_ += char(byte);
-          break;
-        case Telnet::SubIac:
-          if (byte == kSe) {
-            if (sub_.size() == 2 && sub_[0] == char(kTerminalType) && sub_[1] == 1)
-              Send(std::string{char(kIac), char(kSb), char(kTerminalType), 0} + "ANSI" + char(kIac) + char(kSe));
-            telnet_ = Telnet::Data;
-          } else {
-            sub_ += char(byte);
-            telnet_ = Telnet::Sub;
-          }
-          break;
-      }
-    }
+    std::string answers;
+    std::string shown = telnet_.Take(bytes, length, answers);
+    if (!answers.empty()) Send(answers);
     if (!shown.empty()) vterm_input_write(terminal_, shown.data(), shown.size());
   }
 
-  // The terminal's answers to status requests, 0xFF doubled for telnet.
+  // The terminal's answers to status requests.
   static void TerminalAnswers(const char* bytes, std::size_t length, void* self) {
-    std::string answer;
-    for (std::size_t i = 0; i < length; ++i) {
-      if ((unsigned char)bytes[i] == kIac) answer += char(kIac);
-      answer += bytes[i];
-    }
-    static_cast<Caller*>(self)->Send(answer);
+    static_cast<Caller*>(self)->Send(TelnetClient::Escaped(bytes, length));
   }
-
-  // Yes to each WILL and each DO, once; NAWS with the size at once.
-  void Answer(unsigned char verb, unsigned char option) {
-    if (verb != kWill && verb != kDo) return;
-    unsigned index = (verb == kWill ? 0 : 256) + option;
-    if (answered_[index]) return;
-    answered_[index] = true;
-    Send(std::string{char(kIac), char(verb == kWill ? kDo : kWill), char(option)});
-    if (verb == kDo && option == kWindowSize)
-      Send(std::string{char(kIac), char(kSb), char(kWindowSize), 0, char(kColumns), 0, char(kRows), char(kIac),
-                       char(kSe)});
-  }
-
-  enum class Telnet { Data, Iac, Option, Sub, SubIac };
 
   VTerm* terminal_;
   VTermScreen* screen_ = nullptr;
@@ -366,10 +316,7 @@ class Caller {
   Stage stage_ = Stage::Title;
   std::string outbox_;
   std::string shown_;  // the screen's rows, each ended by a newline
-  Telnet telnet_ = Telnet::Data;
-  unsigned char verb_ = 0;
-  std::string sub_;
-  bool answered_[512] = {};
+  TelnetClient telnet_{kColumns, kRows, "ANSI"};
 };
 
 // Starts `count` callers by `start_one` on a thread of their own, so they
