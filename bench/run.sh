@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-for tool in ptybench velmora_bench colour_pairs; do
+for tool in ptybench velmora_bench colour_pairs door_callers; do
   if [ ! -x "$build/bench/$tool" ]; then
     echo "run.sh: $build/bench/$tool is not built (make build)" >&2
     exit 1
@@ -101,6 +101,13 @@ for rate in 960 5600; do
     echo
   fi
 done
+
+# 100 callers of velmora --telnetd at once, in one directory, each typing
+# the whole application and quitting; every saved file is checked.
+"$build/bench/door_callers" --velmora "$build/velmora" --fixture tests/fixtures/Smith.APP --callers 100 \
+  --results "$results/callers" || echo "run.sh: not every caller ended well (see above)" >&2
+prefixed "$results/callers" "callers." >>"$results/velmora"
+echo
 
 # velmora.exe of the Windows build (make windows) under wine, waiting at
 # the title: the program alone, and with wine's console and server, which

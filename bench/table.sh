@@ -12,12 +12,13 @@ awk '
   file == 1 { v[$1] = $2 }
   file == 2 { d[$1] = $2 }
   function shown(table, key, format) { return (key in table) ? sprintf(format, table[key]) : "-" }
-  # target: "" none, "max N" at most N, "ratio N" at most N times dialog.
+  # target: "" none, "max N" at most N, "min N" at least N, "ratio N" at most N times dialog.
   function row(label, vkey, dkey, format, target, text,    kind, limit, ratio, met) {
     ratio = (vkey in v && dkey in d && d[dkey] > 0) ? sprintf("%.2f", v[vkey] / d[dkey]) : "-"
     split(target, kind, " ")
     met = ""
     if (kind[1] == "max" && vkey in v) met = v[vkey] <= kind[2] ? "yes" : "no"
+    if (kind[1] == "min" && vkey in v) met = v[vkey] >= kind[2] ? "yes" : "no"
     if (kind[1] == "ratio" && ratio != "-") met = ratio + 0 <= kind[2] ? "yes" : "no"
     printf "| %s | %s | %s | %s | %s | %s |\n", label, shown(v, vkey, format), shown(d, dkey, format), ratio, text, met
   }
@@ -91,5 +92,22 @@ awk '
       }
     }
     row("Peak RSS, kB", "rss_kb", "rss_kb", "%.0f", "ratio 1.5", "at most 1.5x dialog")
+    row("100 callers at once (`--telnetd`): wall time, first start to last end, ms", "callers.wall_ms", "", "%.0f", "", "")
+    row("100 callers at once: time to start all 100, ms", "callers.start_ms", "", "%.1f", "", "")
+    row("100 callers at once: CPU of the benchmark'"'"'s client, ms", "callers.client_cpu_ms", "", "%.0f", "", "")
+    row("100 callers at once: first frame complete, median, ms", "callers.frame_ms.median", "", "%.1f", "", "")
+    row("100 callers at once: first frame complete, worst, ms", "callers.frame_ms.worst", "", "%.1f", "", "")
+    row("100 callers at once: first frame with the negotiation, median, bytes", "callers.frame_bytes.median", "", "%.0f", "", "")
+    row("100 callers at once: PSS in the form, median, kB", "callers.pss_form_kb.median", "", "%.0f", "", "")
+    row("100 callers at once: PSS in the form, worst, kB", "callers.pss_form_kb.worst", "", "%.0f", "", "")
+    row("100 callers at once: largest PSS sampled, worst, kB", "callers.pss_peak_kb.worst", "", "%.0f", "", "")
+    row("100 callers at once: peak RSS, worst, kB", "callers.rss_peak_kb.worst", "", "%.0f", "", "")
+    row("100 callers at once: CPU (utime+stime), median, ms", "callers.cpu_ms.median", "", "%.0f", "", "")
+    row("100 callers at once: CPU (utime+stime), worst, ms", "callers.cpu_ms.worst", "", "%.0f", "", "")
+    row("100 callers at once: CPU by the scheduler, median, ms", "callers.sched_ms.median", "", "%.1f", "", "")
+    row("100 callers at once: CPU by the scheduler, worst, ms", "callers.sched_ms.worst", "", "%.1f", "", "")
+    row("100 callers at once: ended with status 0", "callers.exit_0", "", "%.0f", "min 100", "all 100")
+    row("100 callers at once: Smith.APP the same as the fixture", "callers.same_app", "", "%.0f", "min 100", "all 100")
+    row("100 callers at once: DRAFT.TXT left", "callers.drafts", "", "%.0f", "max 0", "none")
   }
 ' "$velmora" "$dialog"
