@@ -17,7 +17,10 @@ std::string Position(int row, int column) {
 terminal::CellInks PcAnsiInks() {
   terminal::SgrCodes codes{"\x1b[0m", "\x1b[5m", "\x1b[1m", "\x1b[7m",
                            [](int colour) { return Csi(30 + colour, 'm'); },
-                           [](int colour) { return Csi(40 + colour, 'm'); }, 8};
+                           [](int colour) { return Csi(40 + colour, 'm'); }, 8,
+                           // PC-ANSI terminals may not take SGR 22, 25 and 27: an
+                           // attribute turned off is a reset and the whole look.
+                           "", ""};
   return terminal::BuildInks(terminal::ColourMode::Eight, codes);
 }
 
