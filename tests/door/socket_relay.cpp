@@ -39,12 +39,14 @@ constexpr char kHangUpKey = 0x1D;  // Ctrl+]
 
 volatile sig_atomic_t child = 0;
 volatile sig_atomic_t terminal_hung_up = 0;
+volatile sig_atomic_t terminal_resized = 0;
 
 void PassOn(int signal_number) {
   if (child > 0) kill(child, signal_number);
 }
 
 void OnHangUp(int) { terminal_hung_up = 1; }
+void OnResize(int) { terminal_resized = 1; }
 
 bool WriteAll(int fd, const char* bytes, size_t length) {
   while (length > 0) {
@@ -212,6 +214,8 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, nullptr);
   action.sa_handler = OnHangUp;
   sigaction(SIGHUP, &action, nullptr);
+  action.sa_handler = OnResize;  // the client tells the program of a new size
+  sigaction(SIGWINCH, &action, nullptr);
 
   int socket = pair[0];
   bool reading_terminal = true;
@@ -228,6 +232,11 @@ int main(int argc, char** argv) {
       socket = -1;
     }
     if (socket < 0) break;
+    if (terminal_resized && role == Role::Client) {
+      terminal_resized = 0;
+      std::string report = WindowSizeReport();
+      WriteAll(socket, report.data(), report.size());
+    }
     pollfd watched[2] = {{socket, POLLIN, 0}, {STDIN_FILENO, short(reading_terminal ? POLLIN : 0), 0}};
     if (poll(watched, reading_terminal ? 2 : 1, -1) < 0) continue;
     if (watched[0].revents) {

@@ -134,6 +134,20 @@ TEST_F(VelmoraDoor, TelnetServerNegotiatesAndSavesIntoASessionFolder) {
   EXPECT_FALSE(fs::exists(sessions[0] / "DRAFT.TXT"));
 }
 
+// A client whose window changes mid-session reports the new size, and the
+// page is shown anew for it: at 25 rows whole, at 24 rows from its row 2.
+TEST_F(VelmoraDoor, TelnetServerRedrawsForANewWindowSize) {
+  terminal.emplace(Command{SOCKET_RELAY, "--telnet", "client", "--stdio", VELMORA_BINARY, "--telnetd"}, Options(25));
+  ASSERT_TRUE(Shows("Press Any Key to Continue"));
+  auto corner_on = [&](int row) { return terminal->Cell(row, 5).character == U'\u250c'; };
+  EXPECT_TRUE(corner_on(3)) << terminal->ScreenText();
+  terminal->Resize(24, 80);
+  EXPECT_TRUE(terminal->WaitFor([&] { return corner_on(2); })) << terminal->ScreenText();
+  EXPECT_TRUE(terminal->WaitForText("Press Any Key to Continue"));
+  terminal->Resize(25, 80);
+  EXPECT_TRUE(terminal->WaitFor([&] { return corner_on(3) && !corner_on(2); })) << terminal->ScreenText();
+}
+
 // A hang-up at the title leaves nothing; one right behind the save key
 // leaves the complete application or the answers as a draft, never a part
 // of either, and never a temporary file.
