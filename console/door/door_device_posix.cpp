@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -15,6 +14,7 @@
 #include "console/ansi/input_queue.h"
 #include "console/ansi/output_sink.h"
 #include "console/ansi/paced_output.h"
+#include "console/local_time_posix.h"
 #include "console/door/caller_line_posix.h"
 #include "console/door/caller_probe.h"
 #include "console/door/caller_screen.h"
@@ -188,16 +188,7 @@ class DoorDevice : public Device {
     return std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - start_);
   }
 
-  LocalTime Now() override {
-    auto now = std::chrono::system_clock::now();
-    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm tm{};
-    localtime_r(&seconds, &tm);
-    auto since_second = now - std::chrono::system_clock::from_time_t(seconds);
-    int hundredths = int(std::chrono::duration_cast<Milliseconds>(since_second).count() / 10);
-    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                     hundredths > 99 ? 99 : hundredths};
-  }
+  LocalTime Now() override { return PosixLocalTime(); }
 
   // The caller's terminal has no speaker to set: its bell, not too often.
   void StartTone(int frequency, double ticks) override {

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <tuple>
 
 #include <langinfo.h>
@@ -17,6 +16,7 @@
 
 #include "console/ansi/paced_output.h"
 #include "console/ansi/output_sink.h"
+#include "console/local_time_posix.h"
 #include "console/terminal/input.h"
 #include "console/terminal/line_speed.h"
 #include "console/terminal/screen.h"
@@ -149,16 +149,7 @@ class TerminalDevice : public Device {
     return std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - start_);
   }
 
-  LocalTime Now() override {
-    auto now = std::chrono::system_clock::now();
-    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm tm{};
-    localtime_r(&seconds, &tm);
-    auto since_second = now - std::chrono::system_clock::from_time_t(seconds);
-    int hundredths = int(std::chrono::duration_cast<Milliseconds>(since_second).count() / 10);
-    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                     Clamp(hundredths, 0, 99)};
-  }
+  LocalTime Now() override { return PosixLocalTime(); }
 
   void StartTone(int frequency, double ticks) override {
     if (frequency <= 0 || ticks <= 0) return;
