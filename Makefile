@@ -80,7 +80,7 @@ test-windows: windows
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@cmake -S . -B $(WINE_TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVELMORA_WINDOWS_EXE=$(abspath $(WINDOWS_BUILD))/velmora.exe >/dev/null
-	@cmake --build $(WINE_TEST_BUILD) -j $(JOBS) --target velmora_wine_test
+	@cmake --build $(WINE_TEST_BUILD) -j $(JOBS) --target velmora_wine_test velmora_wine_door_test
 	@status=0; \
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) || status=1; \
 	ctest --test-dir $(WINE_TEST_BUILD) -L wine --output-on-failure -j $(JOBS) || status=1; \

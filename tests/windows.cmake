@@ -47,3 +47,8 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
   include(${PROJECT_SOURCE_DIR}/cmake/wine_fixture.cmake)
   add_wine_fixture(${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
+
+# Plays the Windows BBS for door mode: the caller's socket made in its own
+# process, then door mode on it (run by tests/e2e/velmora_wine_door_test.cpp).
+add_executable(door_socket_host windows/door_socket_host.cpp ${PROJECT_SOURCE_DIR}/velmora/door_main.cpp)
+target_link_libraries(door_socket_host PRIVATE velmora_app console_door console_windows)

@@ -58,7 +58,7 @@ int RunDropFileDoor(const Options& options, DoorSettings& settings) {
       break;
     case DoorLink::kSocket:
       if (file.handle > std::numeric_limits<int>::max())
-        return SetUpError("the socket handle " + std::to_string(file.handle) + " is no descriptor");
+        return SetUpError("the socket handle " + std::to_string(file.handle) + " is out of range");
       settings.transport = Transport::Socket;
       settings.socket_fd = int(file.handle);
       telnet.emplace(Telnet::Mode::Passive);

@@ -15,14 +15,14 @@
 namespace velmora::door {
 
 enum class Transport {
-  Tty,     // standard input and output are a terminal the BBS made: its modes are set raw and back
+  Tty,     // standard input and output are a terminal the BBS made (raw while the door runs), or on Windows the console
   Stdio,   // standard input and output are pipes or a socket, as they are
-  Socket,  // an inherited socket, by its descriptor number
+  Socket,  // an inherited socket, by its descriptor or handle number
 };
 
 struct DoorSettings {
   Transport transport = Transport::Stdio;
-  int socket_fd = -1;  // Transport::Socket
+  int socket_fd = -1;  // Transport::Socket: its descriptor (on Windows its handle)
   // Unknown ones are asked of the caller's terminal: the character set by
   // where a zero-width no-break space leaves the cursor (CP437 when it does
   // not answer), the size by a cursor report from the far corner (80x25).

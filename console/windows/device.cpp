@@ -6,6 +6,7 @@
 #include <deque>
 #include <system_error>
 
+#include "console/local_time_windows.h"
 #include "console/windows/console_input.h"
 #include "console/windows/console_screen.h"
 #include "console/windows/control_events.h"
@@ -114,11 +115,7 @@ class ConsoleDevice : public Device {
     return std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
   }
 
-  LocalTime Now() override {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10};
-  }
+  LocalTime Now() override { return WindowsLocalTime(); }
 
   void StartTone(int frequency, double ticks) override {
     if (frequency <= 0 || ticks <= 0) return;

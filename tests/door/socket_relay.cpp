@@ -15,7 +15,13 @@
 // and shows the rest, 0xFF doubled in what it types. --log FILE keeps every
 // byte the program sent.
 //
-//   socket_relay [--telnet bbs|client] [--log FILE] --stdio | --fd N PROGRAM [ARGUMENTS...]
+//
+// --tcp plays a caller who listens for the door's connection: the program
+// gets a port of 127.0.0.1 in place of the argument {port} and connects to
+// it; its standard input is /dev/null, its output and errors go to the file
+// --output names (else /dev/null).
+//
+//   socket_relay [--telnet bbs|client] [--log FILE] [--output FILE] --stdio | --fd N | --tcp PROGRAM [ARGUMENTS...]
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -25,7 +31,9 @@
 #include <utility>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -158,18 +166,40 @@ class TelnetClient {
   std::set<std::pair<unsigned char, unsigned char>> answered_;
 };
 
+// A listening socket on a free port of 127.0.0.1; -1 if none.
+int Listen(int& port) {
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    return -1;
+  port = ntohs(address.sin_port);
+  return listener;
+}
+
+int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int first = 1, target = -1;
   Role role = Role::Plain;
   int log = -1;
-  bool linked = false;  // --stdio or --fd read: the program comes next
+  bool linked = false;  // --stdio, --fd or --tcp read: the program comes next
+  bool tcp = false;
+  const char* output = "/dev/null";
   while (!linked && first < argc) {
     std::string option = argv[first];
     const char* value = first + 1 < argc ? argv[first + 1] : "";
     if (option == "--stdio") {
       linked = true, first += 1;
+    } else if (option == "--tcp") {
+      tcp = true, linked = true, first += 1;
+    } else if (option == "--output" && *value != '\0') {
+      output = value, first += 2;
     } else if (option == "--fd") {
       target = std::atoi(value), linked = true, first += 2;
     } else if (option == "--telnet" && (std::strcmp(value, "bbs") == 0 || std::strcmp(value, "client") == 0)) {
@@ -190,9 +220,29 @@ int main(int argc, char** argv) {
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
   int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return 3;
+  int listener = -1;
+  std::vector<std::string> words(argv + first, argv + argc);
+  if (tcp) {
+    int port = 0;
+    if ((listener = Listen(port)) < 0) return 3;
+    for (std::string& word : words)
+      if (word == "{port}") word = std::to_string(port);
+  } else if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
+    return 3;
+  }
   pid_t pid = fork();
   if (pid < 0) return 3;
+  if (pid == 0 && tcp) {
+    int nothing = open("/dev/null", O_RDONLY), out = open(output, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    dup2(nothing, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    execv(pointers[0], pointers.data());
+    _exit(127);
+  }
   if (pid == 0) {
     close(pair[0]);
     if (target < 0) {
@@ -206,7 +256,25 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   child = pid;
-  close(pair[1]);
+  int socket = -1;
+  if (tcp) {
+    // The program's connection, unless it ends first (or takes two minutes).
+    for (int waited = 0; socket < 0; waited += 200) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) return ExitStatus(status);
+      if (waited >= 120000) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return 3;
+      }
+      pollfd watched = {listener, POLLIN, 0};
+      if (poll(&watched, 1, 200) > 0) socket = accept(listener, nullptr, nullptr);
+    }
+    close(listener);
+  } else {
+    close(pair[1]);
+    socket = pair[0];
+  }
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = PassOn;
@@ -217,7 +285,6 @@ int main(int argc, char** argv) {
   action.sa_handler = OnResize;  // the client tells the program of a new size
   sigaction(SIGWINCH, &action, nullptr);
 
-  int socket = pair[0];
   bool reading_terminal = true;
   char buffer[4096];
   TelnetClient client;
@@ -274,5 +341,5 @@ int main(int argc, char** argv) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return ExitStatus(status);
 }

@@ -8,36 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/velmora_session.h"
+#include "tests/e2e/door_session.h"
 
 namespace velmora::e2e {
 namespace {
 
-using Command = std::vector<std::string>;
-
-class VelmoraDoor : public VelmoraSession {
- protected:
-  // A DOOR32.SYS for the caller "Johnny" (real name John Smith).
-  std::string WriteDoor32(const std::string& comm_type, const std::string& handle, const std::string& emulation = "1") {
-    fs::path path = directory / "DOOR32.SYS";
-    std::ofstream file(path, std::ios::binary);
-    for (const std::string& line : {comm_type, handle, std::string("38400"), std::string("Test BBS 1.0"),
-                                    std::string("7"), std::string("John Smith"), std::string("Johnny"),
-                                    std::string("100"), std::string("60"), emulation, std::string("1")})
-      file << line << "\r\n";
-    return path.string();
-  }
-
-  // A PC-ANSI caller's terminal.
-  TerminalOptions Caller(int rows = 25) const {
-    TerminalOptions options = Options(rows);
-    options.environment = {{"TERM", "pc3"}};
-    options.cp437 = true;
-    return options;
-  }
-
-  std::string Log() const { return (directory / "line.log").string(); }
-};
+using VelmoraDoor = DoorSession;
 
 // Each way a BBS hands the caller over: the title and the menu answer keys,
 // Enter moves one field on, and a hang-up ends the door with status 4 and
@@ -119,10 +95,7 @@ TEST_F(VelmoraDoor, TelnetServerNegotiatesAndSavesIntoASessionFolder) {
     EXPECT_NE(sent.find(request), std::string::npos) << testing::PrintToString(std::string(request));
   ASSERT_TRUE(PassTitleScreen());
   ASSERT_TRUE(FillWholeForm());
-  terminal->SendKey(VTERM_KEY_DOWN);
-  terminal->Send("\r");
-  ASSERT_TRUE(Shows("Press ESC to exit"));
-  terminal->Send("\x1B");
+  ASSERT_TRUE(SaveFromMenuAndLeave());
   auto status = terminal->WaitExit();
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->exited && status->code == 0) << Describe(*status);
