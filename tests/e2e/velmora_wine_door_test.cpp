@@ -93,5 +93,22 @@ TEST_F(WindowsDoor, AHandleThatIsNoSocketIsRefused) {
   }
 }
 
+// The path a Windows BBS takes: velmora.exe started with the caller's socket
+// inherited. wine 8 hands the child a handle its Winsock does not take as a
+// socket, as security software can do to a door on Windows: the door says
+// so with status 7 and leaves the caller's line to the BBS.
+TEST_F(WindowsDoor, AnInheritedSocketWinsockRefusesIsReportedAsSuch) {
+  WriteDoor32("2", "0");
+  Command command = {SOCKET_RELAY, "--output", Output(), "--tcp", WINE_RUN, WINE_PREFIX, DOOR_HOST, "inherit",
+                     "{port}", "DOOR32.SYS", VELMORA_EXE};
+  terminal.emplace(command, Caller());
+  auto status = terminal->WaitExit(wait);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited && status->code == 7) << Describe(*status) << "\n" << ReadFile(Output());
+  EXPECT_NE(ReadFile(Output()).find("is not a socket this program can use (Winsock error 10038)"), std::string::npos)
+      << ReadFile(Output());
+  EXPECT_FALSE(fs::exists(directory / "JOHNNY"));
+}
+
 }  // namespace
 }  // namespace velmora::e2e

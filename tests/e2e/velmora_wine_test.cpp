@@ -9,19 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/velmora_session.h"
+#include "tests/e2e/door_session.h"
 
 namespace velmora::e2e {
 namespace {
 
-class VelmoraUnderWine : public VelmoraSession {
+class VelmoraUnderWine : public DoorSession {
  protected:
   void SetUp() override {
-    VelmoraSession::SetUp();
+    DoorSession::SetUp();
     wait = Milliseconds(60000);  // wine's first start in a prefix brings up its services
   }
-  void StartUnderWine() {
-    terminal.emplace(std::vector<std::string>{WINE_RUN, WINE_PREFIX, VELMORA_BINARY}, Options(25, 80));
+  void StartUnderWine(const Command& options = {}) {
+    Command command = {WINE_RUN, WINE_PREFIX, VELMORA_BINARY};
+    command.insert(command.end(), options.begin(), options.end());
+    terminal.emplace(command, Options(25, 80));
   }
   // For a screen that did not come: whether wine ended, and how.
   std::string Ending() {
@@ -108,6 +110,27 @@ TEST_F(VelmoraUnderWine, CtrlCEndsTheProgramWithTheConsoleGivenBack) {
   EXPECT_TRUE(terminal->Modes().cursor_visible);
   EXPECT_EQ(Entries(directory), std::set<std::string>{"NETWORK.INF"});
   EXPECT_EQ(ReadFile(directory / "NETWORK.INF"), information);
+}
+
+// A DOOR32.SYS of comm type 0 is the sysop's own session on the console:
+// the caller's folder, the time left on row 25, and Ctrl+C ending the door
+// as the BBS ending it does, with status 4 and the answers kept as a draft.
+TEST_F(VelmoraUnderWine, ALocalDoorSessionRunsOnTheConsole) {
+  WriteDoor32("0", "0");
+  StartUnderWine({"--door", "DOOR32.SYS"});
+  ASSERT_TRUE(PassTitleScreen()) << Ending();
+  terminal->Send("\r");
+  ASSERT_TRUE(Shows("First Name"));
+  EXPECT_NE(terminal->RowText(25).find("60 min"), std::string::npos) << terminal->RowText(25);
+  Field("John Paul");
+  Field("Smith");
+  ASSERT_TRUE(terminal->WaitForQuiet(Milliseconds(300)));
+  terminal->Send("\x03");
+  auto status = terminal->WaitExit(wait);
+  ASSERT_TRUE(status.has_value()) << terminal->ScreenText();
+  EXPECT_TRUE(status->exited && status->code == 4) << Describe(*status);
+  std::string draft = ReadFile(directory / "JOHNNY" / "DRAFT.TXT");
+  EXPECT_NE(draft.find("\r\nJohn Paul\r\nSmith\r\n"), std::string::npos) << testing::PrintToString(draft);
 }
 
 // Without a console to draw in, one line says so and nothing is touched.

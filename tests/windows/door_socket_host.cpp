@@ -7,6 +7,9 @@
 //       connection to 127.0.0.1:PORT, where the caller listens
 //   door_socket_host file DROPFILE [OPTION...]  line 2 names a file's
 //       handle instead: no socket at all
+//   door_socket_host inherit PORT DROPFILE VELMORA_EXE [OPTION...]  as a
+//       Windows BBS does: the connection's handle made inheritable and
+//       VELMORA_EXE --door DROPFILE started with inheritance
 // Exits with door mode's status; 100 when it could not set itself up.
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -78,6 +81,26 @@ int RunDoor(const std::string& drop_file, int argc, char** argv, int first_optio
   return velmora::RunDoorMode(command_line.options);
 }
 
+// VELMORA_EXE --door DROPFILE [OPTION...] with the caller's handle
+// inherited; its exit status.
+int RunInheriting(SOCKET caller, int argc, char** argv) {
+  if (!SetHandleInformation(reinterpret_cast<HANDLE>(caller), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT))
+    return Fail("the socket cannot be made inheritable");
+  std::string command = std::string("\"") + argv[4] + "\" --door \"" + argv[3] + "\"";
+  for (int k = 5; k < argc; ++k) command += std::string(" \"") + argv[k] + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+    return Fail("the door cannot be started");
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = kSetUpFailed;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return int(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,8 +114,10 @@ int main(int argc, char** argv) {
     CloseHandle(file);
     return status;
   }
-  if (mode != "connect" || argc < 4) {
-    std::fputs("usage: door_socket_host connect PORT DROPFILE [OPTION...] | file DROPFILE [OPTION...]\n", stderr);
+  if (!(mode == "connect" && argc >= 4) && !(mode == "inherit" && argc >= 5)) {
+    std::fputs("usage: door_socket_host connect PORT DROPFILE [OPTION...] | file DROPFILE [OPTION...] | "
+               "inherit PORT DROPFILE VELMORA_EXE [OPTION...]\n",
+               stderr);
     return 2;
   }
   WSADATA data{};
@@ -100,7 +125,7 @@ int main(int argc, char** argv) {
   SOCKET caller = Connect(std::atoi(argv[2]));
   if (caller == INVALID_SOCKET) return Fail("the caller's port cannot be reached");
   if (!WriteHandle(argv[3], static_cast<unsigned long long>(caller))) return Fail("the drop file cannot be written");
-  int status = RunDoor(argv[3], argc, argv, 4);
+  int status = mode == "inherit" ? RunInheriting(caller, argc, argv) : RunDoor(argv[3], argc, argv, 4);
   // The BBS's part after the door: the caller goes.
   closesocket(caller);
   WSACleanup();
