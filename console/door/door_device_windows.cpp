@@ -1,165 +1,16 @@
 // The door device on Windows: the socket a BBS hands over in DOOR32.SYS,
 // through Winsock, or the console for a local session.
-#include <winsock2.h>
-#include <windows.h>
+#include "console/door/winsock_line_windows.h"
 
-#include <algorithm>
-#include <chrono>
-#include <climits>
 #include <utility>
 
 #include "console/door/door_device.h"
 #include "console/door/door_device_core.h"
-#include "console/local_time_windows.h"
-#include "console/windows/control_events.h"
 #include "console/windows/device.h"
 
 namespace velmora::door {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-std::string WinsockError(int code) { return "Winsock error " + std::to_string(code); }
-
-const char* ErrorReason(int code) {
-  switch (code) {
-    case WSAECONNRESET: return "the connection was reset";
-    case WSAECONNABORTED: case WSAENETRESET: case WSAENOTCONN: case WSAESHUTDOWN: return "the caller hung up";
-    default: return "the line failed";
-  }
-}
-
-// Winsock for as long as the line needs it.
-class WinsockUse {
- public:
-  WinsockUse() {
-    WSADATA data{};
-    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }
-  ~WinsockUse() {
-    if (started_) WSACleanup();
-  }
-  WinsockUse(const WinsockUse&) = delete;
-  WinsockUse& operator=(const WinsockUse&) = delete;
-  bool started() const { return started_; }
-
- private:
-  bool started_ = false;
-};
-
-// The caller's socket, non-blocking with its events on one Windows event
-// while the line lives; blocking again afterwards, as BBSes hand it over.
-// The console's control events (Ctrl+C, Ctrl+Break, its close) end the door.
-class WinsockLine : public DoorLine {
- public:
-  WinsockLine(std::unique_ptr<WinsockUse> winsock, SOCKET socket, WSAEVENT event, Milliseconds stall_limit)
-      : winsock_(std::move(winsock)), socket_(socket), event_(event), stall_limit_(stall_limit) {}
-  ~WinsockLine() override {
-    WSAEventSelect(socket_, nullptr, 0);
-    u_long blocking = 0;
-    ioctlsocket(socket_, FIONBIO, &blocking);
-    WSACloseEvent(event_);
-  }
-
-  void Write(std::string_view bytes, Milliseconds stall_limit) override {
-    Clock::time_point progress = Clock::now();
-    while (!bytes.empty() && !ended()) {
-      int chunk = int(std::min<std::size_t>(bytes.size(), INT_MAX));
-      int sent = send(socket_, bytes.data(), chunk, 0);
-      if (sent > 0) {
-        bytes.remove_prefix(std::size_t(sent));
-        progress = Clock::now();
-        continue;
-      }
-      if (int code = WSAGetLastError(); code != WSAEWOULDBLOCK) {
-        End(ErrorReason(code));
-        return;
-      }
-      if (controls_.ending() != 0) return;  // the device ends now: the rest need not go
-      auto left = std::chrono::duration_cast<Milliseconds>(progress + stall_limit - Clock::now());
-      if (left.count() <= 0) {
-        End("the caller took no output for " + Seconds(stall_limit));
-        return;
-      }
-      // FD_WRITE comes once the socket that refused more has room again.
-      HANDLE handles[2] = {event_, controls_.wake()};
-      WaitForMultipleObjects(2, handles, FALSE, DWORD(left.count()) + 1);
-      Collect();
-    }
-  }
-  Milliseconds stall_limit() const override { return stall_limit_; }
-
-  void Read(std::string& bytes) override {
-    for (int reads = 0; reads < 4 && !ended(); ++reads) {
-      char buffer[1024];
-      int count = recv(socket_, buffer, sizeof buffer, 0);
-      if (count > 0) {
-        bytes.append(buffer, std::size_t(count));
-        if (std::size_t(count) < sizeof buffer) return;
-        continue;
-      }
-      if (count == 0) {
-        End("the caller hung up (end of input)");
-      } else if (int code = WSAGetLastError(); code == WSAEWOULDBLOCK) {
-        readable_ = false;
-      } else {
-        End(ErrorReason(code));
-      }
-      return;
-    }
-  }
-
-  void Wait(Milliseconds timeout, bool watch_input) override {
-    // FD_READ is not posted again until the socket has been read: input
-    // noted and not read yet ends the wait at once.
-    if (watch_input && readable_) return;
-    HANDLE handles[2] = {controls_.wake(), event_};
-    WaitForMultipleObjects(watch_input ? 2 : 1, handles, FALSE, DWORD(std::max<long long>(timeout.count(), 0)));
-    Collect();
-  }
-
-  bool ended() const override { return !end_reason_.empty(); }
-  const std::string& end_reason() const override { return end_reason_; }
-
-  int TakeEndingSignal() override { return controls_.ending(); }
-  bool EndingSignalPending() override { return controls_.ending() != 0; }
-  bool HangUpSignal(int signal_number) const override { return signal_number == windows::kHangUpSignal; }
-  std::string SignalReason(int signal_number) const override {
-    switch (signal_number) {
-      case windows::kInterruptSignal: return "interrupted (Ctrl+C)";
-      case windows::kBreakSignal: return "interrupted (Ctrl+Break)";
-      default: return "the door's console was closed";
-    }
-  }
-
-  LocalTime Now() override { return WindowsLocalTime(); }
-
- private:
-  static std::string Seconds(Milliseconds limit) {
-    long long count = limit.count();
-    return count % 1000 == 0 ? std::to_string(count / 1000) + " s" : std::to_string(count) + " ms";
-  }
-
-  void End(std::string reason) {
-    if (end_reason_.empty()) end_reason_ = std::move(reason);
-  }
-
-  // Takes the socket's events, which resets the Windows event.
-  void Collect() {
-    WSANETWORKEVENTS events{};
-    if (WSAEnumNetworkEvents(socket_, event_, &events) != 0) return;
-    if (events.lNetworkEvents & (FD_READ | FD_CLOSE)) readable_ = true;
-  }
-
-  std::unique_ptr<WinsockUse> winsock_;  // first made, last ended
-  SOCKET socket_;
-  WSAEVENT event_;
-  windows::ControlEvents controls_;
-  Milliseconds stall_limit_;
-  bool readable_ = true;  // until a read finds nothing
-  std::string end_reason_;
-};
 
 // The handle a BBS wrote into the drop file, which should be a connected
 // stream socket this process can use. Inherited sockets fail here when the
@@ -190,29 +41,21 @@ bool CheckSocket(SOCKET socket, std::string& error) {
 }
 
 std::unique_ptr<Device> OpenSocketDevice(const DoorSettings& settings, std::string& error) {
-  auto winsock = std::make_unique<WinsockUse>();
-  if (!winsock->started()) {
+  WinsockUse winsock;  // for the check; the line keeps its own
+  if (!winsock.started()) {
     error = "Winsock could not be started";
     return nullptr;
   }
   SOCKET socket = SOCKET(settings.socket_fd);
-  if (settings.socket_fd < 0 || !CheckSocket(socket, error)) {
-    if (error.empty()) error = "handle " + std::to_string(settings.socket_fd) + " is not a socket";
+  if (settings.socket_fd < 0) {
+    error = "handle " + std::to_string(settings.socket_fd) + " is not a socket";
     return nullptr;
   }
-  WSAEVENT event = WSACreateEvent();
-  if (event == WSA_INVALID_EVENT) {
-    error = "the socket's event could not be made (" + WinsockError(WSAGetLastError()) + ")";
-    return nullptr;
-  }
-  if (WSAEventSelect(socket, event, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
-    error = "the socket cannot be watched (" + WinsockError(WSAGetLastError()) + ")";
-    WSACloseEvent(event);
-    return nullptr;
-  }
+  if (!CheckSocket(socket, error)) return nullptr;
+  std::unique_ptr<WinsockLine> line = WinsockLine::Open(socket, settings.stall_limit, error);
+  if (!line) return nullptr;
   try {
-    return MakeDoorDevice(settings, std::make_unique<WinsockLine>(std::move(winsock), socket, event,
-                                                                  settings.stall_limit));
+    return MakeDoorDevice(settings, std::move(line));
   } catch (const NoAnswer&) {
     error = "the caller's terminal does not answer as an ANSI terminal";
     return nullptr;
