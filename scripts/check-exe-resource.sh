@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Reads the version resource back from a Windows .exe (decompiled by the
 # mingw windres) and checks it against the version and LICENSE's copyright
-# line; with STRIPPED=yes also that the .exe has no debug sections.
+# line, and that it needs no library a Windows lacks (no runtime DLL of the
+# compiler's); with STRIPPED=yes also that the .exe has no debug sections.
 #   check-exe-resource.sh EXE VERSION STRIPPED LICENSE
 set -euo pipefail
 [ $# -eq 4 ] || { echo "usage: $0 EXE VERSION yes|no LICENSE" >&2; exit 2; }
@@ -33,5 +34,14 @@ if [ "$stripped" = yes ] && "$objdump" -h "$exe" | grep -q ' \.debug_'; then
   "$objdump" -h "$exe" | grep ' \.debug_' >&2
   status=1
 fi
+# What every Windows has; a libstdc++ or winpthread DLL would be missing on
+# a sysop's machine.
+while read -r library; do
+  case "$library" in
+    KERNEL32.dll|msvcrt.dll|WS2_32.dll) ;;
+    *) echo "$exe: needs $library, which Windows does not have" >&2; status=1 ;;
+  esac
+done < <("$objdump" -p "$exe" | sed -n 's/^\tDLL Name: //p')
+
 [ $status -eq 0 ] && echo "$exe: version $version, copyright '$copyright'$([ "$stripped" = yes ] && echo ', no debug sections')"
 exit $status
