@@ -77,8 +77,8 @@ std::unique_ptr<Device> OpenDoorDevice(const DoorSettings& settings, std::string
     case Transport::Stdio:
       break;
   }
-  error = "standard input and output are not a console: on Windows the door runs on the socket a DOOR32.SYS "
-          "of comm type 2 names, or on the console";
+  error = "on Windows the door runs on the socket that a DOOR32.SYS of comm type 2 names, or on the console "
+          "(comm type 0), not on standard input and output as a line";
   return nullptr;
 }
 

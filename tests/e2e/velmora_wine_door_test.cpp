@@ -2,6 +2,7 @@
 // here listens (socket_relay --tcp) and door_socket_host.exe connects to it
 // and runs door mode on that socket, as velmora.exe --door does on the
 // socket a BBS hands over. The caller's screen is read through libvterm.
+#include <set>
 #include <string>
 
 #include "tests/e2e/door_session.h"
@@ -91,6 +92,18 @@ TEST_F(WindowsDoor, AHandleThatIsNoSocketIsRefused) {
     EXPECT_TRUE(terminal->ScreenContains("is not a socket")) << terminal->ScreenText();
     EXPECT_FALSE(fs::exists(directory / "JOHNNY"));
   }
+}
+
+// A telnet server needs the connection on standard input, which Windows
+// does not hand over as Unix servers do: refused, saying where the door runs.
+TEST_F(WindowsDoor, TelnetServerModeIsRefusedNamingWhatWorks) {
+  std::string command = std::string("'") + WINE_RUN + "' '" + WINE_PREFIX + "' '" + VELMORA_EXE +
+                        "' --telnetd </dev/null 2>&1 | cat; echo \"status $?\"";
+  terminal.emplace(Command{"/bin/bash", "-o", "pipefail", "-c", command}, Options(25, 80));
+  ASSERT_TRUE(terminal->WaitExit(wait));
+  EXPECT_TRUE(terminal->ScreenContains("status 7")) << terminal->ScreenText();
+  EXPECT_TRUE(terminal->ScreenContains("DOOR32.SYS of comm type 2")) << terminal->ScreenText();
+  EXPECT_EQ(Entries(directory), std::set<std::string>{"NETWORK.INF"});
 }
 
 // The path a Windows BBS takes: velmora.exe started with the caller's socket
