@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <iterator>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/time.h>
 #include <unistd.h>
+
+#include "console/signal_actions_posix.h"
 
 namespace velmora::door {
 
@@ -28,14 +29,8 @@ volatile sig_atomic_t restore_length = 0;
 CrashRestore restore;
 volatile sig_atomic_t restore_armed = 0;
 
-struct SavedAction {
-  int signal;
-  struct sigaction action;
-};
-SavedAction saved_actions[16];
-std::size_t saved_count = 0;
+SignalActions actions;
 std::terminate_handler previous_terminate = nullptr;
-alignas(16) char alternate_stack[64 * 1024];
 
 void Restore(bool send_bytes) {
   if (!restore_armed) return;
@@ -78,17 +73,6 @@ void OnCrash(int signal_number) {
   std::abort();
 }
 
-void Install(int signal_number, void (*handler)(int), int flags) {
-  if (saved_count == std::size(saved_actions)) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  SavedAction& saved = saved_actions[saved_count];
-  saved.signal = signal_number;
-  if (sigaction(signal_number, &action, &saved.action) == 0) ++saved_count;
-}
-
 }  // namespace
 
 bool InstallDoorSignals() {
@@ -97,27 +81,20 @@ bool InstallDoorSignals() {
     return false;
   }
   ending_signal = 0;
-  saved_count = 0;
-  stack_t stack{};
-  stack.ss_sp = alternate_stack;
-  stack.ss_size = sizeof alternate_stack;
-  sigaltstack(&stack, nullptr);
-  for (int s : kEndingSignals) Install(s, OnEnding, SA_RESTART);
-  Install(SIGALRM, OnGraceOver, 0);
-  Install(SIGPIPE, SIG_IGN, 0);  // a write that fails is a caller who is gone
-  for (int s : kCrashSignals) Install(s, OnCrash, SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
+  actions.Forget();
+  UseAlternateSignalStack();
+  for (int s : kEndingSignals) actions.Install(s, OnEnding, SA_RESTART);
+  actions.Install(SIGALRM, OnGraceOver, 0);
+  actions.Install(SIGPIPE, SIG_IGN, 0);  // a write that fails is a caller who is gone
+  for (int s : kCrashSignals) actions.Install(s, OnCrash, SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
   previous_terminate = std::set_terminate(OnTerminate);
   return true;
 }
 
 void RemoveDoorSignals() {
-  itimerval off{};
-  setitimer(ITIMER_REAL, &off, nullptr);
+  StopGraceTimer();
   std::set_terminate(previous_terminate);
-  while (saved_count > 0) {
-    const SavedAction& saved = saved_actions[--saved_count];
-    sigaction(saved.signal, &saved.action, nullptr);
-  }
+  actions.RestoreAll();
   for (int& fd : wake_pipe) {
     if (fd >= 0) close(fd);
     fd = -1;
@@ -132,8 +109,7 @@ int TakeEndingSignal() {
   if (ending_signal == 0) return 0;
   // Taken: the program is not stuck, and the draft it writes on the way out
   // must not be cut short by the grace timer.
-  itimerval off{};
-  setitimer(ITIMER_REAL, &off, nullptr);
+  StopGraceTimer();
   char buffer[16];
   while (wake_pipe[0] >= 0 && read(wake_pipe[0], buffer, sizeof buffer) > 0) {
   }

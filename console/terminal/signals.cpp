@@ -10,6 +10,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "console/signal_actions_posix.h"
+
 namespace velmora::terminal {
 
 namespace {
@@ -53,15 +55,8 @@ int restore_fd = -1;
 SavedModes restore_modes;  // fd -1: none
 volatile sig_atomic_t restore_armed = 0;
 
-struct SavedAction {
-  int signal;
-  struct sigaction action;
-};
-SavedAction saved_actions[NSIG];
-size_t saved_count = 0;
+SignalActions actions;
 std::terminate_handler previous_terminate = nullptr;
-
-alignas(16) char alternate_stack[64 * 1024];
 
 void Wake() {
   int saved_errno = errno;
@@ -134,22 +129,6 @@ void OnOther(int signal_number) {
   std::abort();
 }
 
-void Install(int signal_number, void (*handler)(int), int flags) {
-  if (saved_count == std::size(saved_actions)) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  SavedAction& saved = saved_actions[saved_count];
-  saved.signal = signal_number;
-  if (sigaction(signal_number, &action, &saved.action) == 0) ++saved_count;
-}
-
-void StopGraceTimer() {
-  itimerval off{};
-  setitimer(ITIMER_REAL, &off, nullptr);
-}
-
 }  // namespace
 
 bool WriteAll(int fd, const char* bytes, size_t length) {
@@ -208,16 +187,13 @@ bool InstallSignalHandlers() {
   output_underway = 0;
   stopped_at_once = 0;
   terminal_flags = fcntl(STDOUT_FILENO, F_GETFL);
-  saved_count = 0;
-  stack_t stack{};
-  stack.ss_sp = alternate_stack;
-  stack.ss_size = sizeof alternate_stack;
-  sigaltstack(&stack, nullptr);  // so a stack overflow can still restore
-  for (int s : kEndingSignals) Install(s, OnEnding, SA_RESTART);
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) Install(s, OnEnding, SA_RESTART);
-  for (int s : kOtherSignals) Install(s, OnOther, SA_RESTART);
-  Install(SIGPIPE, SIG_IGN, 0);  // a write that fails is a terminal that is gone
-  for (int s : kCrashSignals) Install(s, OnCrash, SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
+  actions.Forget();
+  UseAlternateSignalStack();
+  for (int s : kEndingSignals) actions.Install(s, OnEnding, SA_RESTART);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) actions.Install(s, OnEnding, SA_RESTART);
+  for (int s : kOtherSignals) actions.Install(s, OnOther, SA_RESTART);
+  actions.Install(SIGPIPE, SIG_IGN, 0);  // a write that fails is a terminal that is gone
+  for (int s : kCrashSignals) actions.Install(s, OnCrash, SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
   previous_terminate = std::set_terminate(OnTerminate);
   return true;
 }
@@ -225,10 +201,7 @@ bool InstallSignalHandlers() {
 void RemoveSignalHandlers() {
   StopGraceTimer();
   std::set_terminate(previous_terminate);
-  while (saved_count > 0) {
-    const SavedAction& saved = saved_actions[--saved_count];
-    sigaction(saved.signal, &saved.action, nullptr);
-  }
+  actions.RestoreAll();
   for (int& fd : wake_pipe) {
     if (fd >= 0) close(fd);
     fd = -1;
