@@ -13,6 +13,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::string WinsockError(int code) { return "Winsock error " + std::to_string(code); }
+
 const char* ErrorReason(int code) {
   switch (code) {
     case WSAECONNRESET: return "the connection was reset";
@@ -26,9 +28,35 @@ std::string Duration(Milliseconds limit) {
   return count % 1000 == 0 ? std::to_string(count / 1000) + " s" : std::to_string(count) + " ms";
 }
 
-}  // namespace
+// The handle a BBS wrote into the drop file, which should be a connected
+// stream socket this process can use. Inherited sockets fail here when the
+// BBS did not start the door with inheritance, or when a layered service
+// (security software) keeps them to the BBS.
+bool CheckSocket(SOCKET socket, std::string& error) {
+  std::string name = "handle " + std::to_string(socket);
+  int type = 0, length = sizeof type;
+  if (getsockopt(socket, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &length) != 0) {
+    int code = WSAGetLastError();
+    error = code == WSAENOTSOCK ? name + " is not a socket this program can use (" + WinsockError(code) +
+                                      "): the BBS must start the door with handle inheritance, and security "
+                                      "software may be keeping the socket from it"
+                                : name + " is a socket that cannot be used (" + WinsockError(code) + ")";
+    return false;
+  }
+  if (type != SOCK_STREAM) {
+    error = name + " is not a stream socket";
+    return false;
+  }
+  sockaddr_storage peer{};
+  int peer_length = sizeof peer;
+  if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peer_length) != 0) {
+    error = name + " is a socket with no caller connected (" + WinsockError(WSAGetLastError()) + ")";
+    return false;
+  }
+  return true;
+}
 
-std::string WinsockError(int code) { return "Winsock error " + std::to_string(code); }
+}  // namespace
 
 WinsockUse::WinsockUse() {
   WSADATA data{};
@@ -45,6 +73,7 @@ std::unique_ptr<WinsockLine> WinsockLine::Open(SOCKET socket, Milliseconds stall
     error = "Winsock could not be started";
     return nullptr;
   }
+  if (!CheckSocket(socket, error)) return nullptr;
   WSAEVENT event = WSACreateEvent();
   if (event == WSA_INVALID_EVENT) {
     error = "the socket's event could not be made (" + WinsockError(WSAGetLastError()) + ")";

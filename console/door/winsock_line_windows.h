@@ -16,8 +16,6 @@
 
 namespace velmora::door {
 
-std::string WinsockError(int code);
-
 // Winsock for as long as its user needs it.
 class WinsockUse {
  public:
@@ -33,7 +31,8 @@ class WinsockUse {
 
 class WinsockLine : public DoorLine {
  public:
-  // Null with the reason when the socket's events cannot be watched.
+  // Null with the reason when the handle is not a connected stream socket
+  // this process can use, or its events cannot be watched.
   static std::unique_ptr<WinsockLine> Open(SOCKET socket, Milliseconds stall_limit, std::string& error);
   ~WinsockLine() override;
 

@@ -28,6 +28,13 @@ class WindowsDoor : public DoorSession {
       command.push_back(word);
     return command;
   }
+  // PROGRAM ARGUMENTS under wine with no console, its output piped to the
+  // terminal, then "status N": N its exit status.
+  void RunPiped(const std::string& program, const std::string& arguments) {
+    std::string command = std::string("'") + WINE_RUN + "' '" + WINE_PREFIX + "' '" + program + "' " + arguments +
+                          " </dev/null 2>&1 | cat; echo \"status $?\"";
+    terminal.emplace(Command{"/bin/bash", "-o", "pipefail", "-c", command}, Options(25, 80));
+  }
   std::string SavedApplication(const Command& command) {
     fs::remove_all(directory / "JOHNNY");
     terminal.emplace(command, Caller());
@@ -83,9 +90,7 @@ TEST_F(WindowsDoor, AHandleThatIsNoSocketIsRefused) {
   for (const Case& tried : cases) {
     SCOPED_TRACE(tried.name);
     WriteDoor32("2", tried.handle);
-    std::string command = std::string("'") + WINE_RUN + "' '" + WINE_PREFIX + "' '" + tried.program + "' " +
-                          tried.first_word + " DOOR32.SYS </dev/null 2>&1 | cat; echo \"status $?\"";
-    terminal.emplace(Command{"/bin/bash", "-o", "pipefail", "-c", command}, Options(25, 80));
+    RunPiped(tried.program, std::string(tried.first_word) + " DOOR32.SYS");
     auto status = terminal->WaitExit(wait);
     ASSERT_TRUE(status);
     EXPECT_TRUE(terminal->ScreenContains("status 7")) << terminal->ScreenText();
@@ -97,9 +102,7 @@ TEST_F(WindowsDoor, AHandleThatIsNoSocketIsRefused) {
 // A telnet server needs the connection on standard input, which Windows
 // does not hand over as Unix servers do: refused, saying where the door runs.
 TEST_F(WindowsDoor, TelnetServerModeIsRefusedNamingWhatWorks) {
-  std::string command = std::string("'") + WINE_RUN + "' '" + WINE_PREFIX + "' '" + VELMORA_EXE +
-                        "' --telnetd </dev/null 2>&1 | cat; echo \"status $?\"";
-  terminal.emplace(Command{"/bin/bash", "-o", "pipefail", "-c", command}, Options(25, 80));
+  RunPiped(VELMORA_EXE, "--telnetd");
   ASSERT_TRUE(terminal->WaitExit(wait));
   EXPECT_TRUE(terminal->ScreenContains("status 7")) << terminal->ScreenText();
   EXPECT_TRUE(terminal->ScreenContains("DOOR32.SYS of comm type 2")) << terminal->ScreenText();
