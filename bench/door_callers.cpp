@@ -37,7 +37,7 @@
 
 #include "bench/measure.h"
 #include "bench/report.h"
-#include "bench/telnet_client.h"
+#include "tests/support/telnet_client.h"
 #include "tests/support/process_figure.h"
 
 namespace {
@@ -47,7 +47,7 @@ using velmora::bench::Clock;
 using velmora::bench::Median;
 using velmora::bench::MillisecondsBetween;
 using velmora::bench::Report;
-using velmora::bench::TelnetClient;
+using velmora::support::TelnetClient;
 using velmora::bench::Worst;
 
 constexpr int kRows = 25, kColumns = 80;

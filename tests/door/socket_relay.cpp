@@ -26,7 +26,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +39,8 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "tests/support/telnet_client.h"
 
 namespace {
 
@@ -67,26 +68,29 @@ bool WriteAll(int fd, const char* bytes, size_t length) {
   return true;
 }
 
-constexpr unsigned char kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251, kSb = 250, kSe = 240,
-                        kNop = 241;
-constexpr unsigned char kEcho = 1, kSuppressGoAhead = 3, kBinary = 0, kTerminalType = 24, kWindowSize = 31;
+using velmora::support::TelnetClient;
+constexpr unsigned char kIac = TelnetClient::kIac, kDo = TelnetClient::kDo, kWill = TelnetClient::kWill, kNop = 241;
+constexpr unsigned char kEcho = TelnetClient::kEcho, kSuppressGoAhead = TelnetClient::kSuppressGoAhead,
+                        kBinary = TelnetClient::kBinary, kTerminalType = TelnetClient::kTerminalType,
+                        kWindowSize = TelnetClient::kWindowSize;
 
 enum class Role { Plain, Bbs, Client };
 
 std::string Command(unsigned char verb, unsigned char option) { return {char(kIac), char(verb), char(option)}; }
 
-// IAC SB NAWS with this terminal's size (80x25 where it has none), 0xFF doubled.
-std::string WindowSizeReport() {
+// This terminal's size; 80x25 where it has none.
+winsize TerminalSize() {
   winsize window{};
   if (ioctl(STDIN_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_col == 0) window.ws_col = 80, window.ws_row = 25;
-  std::string report = {char(kIac), char(kSb), char(kWindowSize)};
-  for (unsigned value : {unsigned(window.ws_col), unsigned(window.ws_row)}) {
-    for (unsigned char byte : {(unsigned char)(value >> 8), (unsigned char)(value & 0xFF)}) {
-      report += char(byte);
-      if (byte == kIac) report += char(kIac);
-    }
-  }
-  return report + char(kIac) + char(kSe);
+  return window;
+}
+
+// The client's yes: to echo, go-ahead suppression and binary from the
+// program, and to binary, go-ahead suppression, the window size and the
+// terminal type of its own.
+bool ClientAgrees(unsigned char verb, unsigned char option) {
+  if (verb == kWill) return option == kEcho || option == kSuppressGoAhead || option == kBinary;
+  return option == kSuppressGoAhead || option == kBinary || option == kWindowSize || option == kTerminalType;
 }
 
 // What is typed, as the role sends it.
@@ -101,70 +105,6 @@ std::string ToProgram(Role role, const char* bytes, size_t length) {
   }
   return out;
 }
-
-// The client's side of the program's telnet: commands answered, the rest shown.
-class TelnetClient {
- public:
-  // Takes the program's bytes; returns what the terminal shows, and adds
-  // the answers to `answers`.
-  std::string Take(const char* bytes, size_t length, std::string& answers) {
-    std::string shown;
-    for (size_t i = 0; i < length; ++i) {
-      unsigned char byte = bytes[i];
-      switch (state_) {
-        case State::Data:
-          if (byte == kIac) state_ = State::Iac;
-          else shown += char(byte);
-          break;
-        case State::Iac:
-          if (byte == kIac) shown += char(kIac), state_ = State::Data;
-          else if (byte == kSb) sub_.clear(), state_ = State::Sub;
-          else if (byte >= kWill && byte <= kDont) verb_ = byte, state_ = State::Option;
-          else state_ = State::Data;
-          break;
-        case State::Option:
-          Answer(verb_, byte, answers);
-          state_ = State::Data;
-          break;
-        case State::Sub:
-          if (byte == kIac) state_ = State::SubIac;
-          else sub_ += char(byte);
-          break;
-        case State::SubIac:
-          if (byte == kSe) {
-            if (sub_.size() == 2 && sub_[0] == char(kTerminalType) && sub_[1] == 1)
-              answers += std::string{char(kIac), char(kSb), char(kTerminalType), 0} + "ANSI" + char(kIac) + char(kSe);
-            state_ = State::Data;
-          } else {
-            sub_ += char(byte);
-            state_ = State::Sub;
-          }
-          break;
-      }
-    }
-    return shown;
-  }
-
- private:
-  enum class State { Data, Iac, Option, Sub, SubIac };
-
-  void Answer(unsigned char verb, unsigned char option, std::string& answers) {
-    if (!answered_.insert({verb, option}).second) return;
-    if (verb == kWill) {
-      bool yes = option == kEcho || option == kSuppressGoAhead || option == kBinary;
-      answers += Command(yes ? kDo : kDont, option);
-    } else if (verb == kDo) {
-      bool yes = option == kSuppressGoAhead || option == kBinary || option == kWindowSize || option == kTerminalType;
-      answers += Command(yes ? kWill : kWont, option);
-      if (option == kWindowSize) answers += WindowSizeReport();
-    }
-  }
-
-  State state_ = State::Data;
-  unsigned char verb_ = 0;
-  std::string sub_;
-  std::set<std::pair<unsigned char, unsigned char>> answered_;
-};
 
 // A listening socket on a free port of 127.0.0.1; -1 if none.
 int Listen(int& port) {
@@ -287,10 +227,11 @@ int main(int argc, char** argv) {
 
   bool reading_terminal = true;
   char buffer[4096];
-  TelnetClient client;
+  winsize size = TerminalSize();
+  TelnetClient client(size.ws_col, size.ws_row, "ANSI", ClientAgrees);
   if (role == Role::Bbs) {
     std::string opening = Command(kWill, kEcho) + Command(kWill, kSuppressGoAhead) + Command(kDo, kWindowSize) +
-                          WindowSizeReport() + Command(kDo, kTerminalType);
+                          client.SizeReport() + Command(kDo, kTerminalType);
     WriteAll(socket, opening.data(), opening.size());
   }
   for (;;) {
@@ -301,7 +242,9 @@ int main(int argc, char** argv) {
     if (socket < 0) break;
     if (terminal_resized && role == Role::Client) {
       terminal_resized = 0;
-      std::string report = WindowSizeReport();
+      size = TerminalSize();
+      client.SetSize(size.ws_col, size.ws_row);
+      std::string report = client.SizeReport();
       WriteAll(socket, report.data(), report.size());
     }
     pollfd watched[2] = {{socket, POLLIN, 0}, {STDIN_FILENO, short(reading_terminal ? POLLIN : 0), 0}};

@@ -1,12 +1,12 @@
-#include "bench/telnet_client.h"
+#include "tests/support/telnet_client.h"
 
 #include <utility>
 
-namespace velmora::bench {
+namespace velmora::support {
 
 namespace {
-constexpr unsigned char kIac = 255, kDont = 254, kDo = 253, kWill = 251, kSb = 250, kSe = 240;
-constexpr unsigned char kTerminalType = 24, kWindowSize = 31, kSend = 1, kIs = 0;
+constexpr unsigned char kIac = TelnetClient::kIac, kSb = TelnetClient::kSb, kSe = TelnetClient::kSe;
+constexpr unsigned char kSend = 1, kIs = 0;
 
 // A 16-bit size as NAWS carries it, 0xFF doubled.
 std::string SizeBytes(int value) {
@@ -19,8 +19,13 @@ std::string SizeBytes(int value) {
 }
 }  // namespace
 
-TelnetClient::TelnetClient(int columns, int rows, std::string terminal_type)
-    : columns_(columns), rows_(rows), terminal_type_(std::move(terminal_type)) {}
+TelnetClient::TelnetClient(int columns, int rows, std::string terminal_type, Agreement agrees)
+    : columns_(columns), rows_(rows), terminal_type_(std::move(terminal_type)), agrees_(agrees) {}
+
+std::string TelnetClient::SizeReport() const {
+  return std::string{char(kIac), char(kSb), char(kWindowSize)} + SizeBytes(columns_) + SizeBytes(rows_) + char(kIac) +
+         char(kSe);
+}
 
 std::string TelnetClient::Take(const char* bytes, std::size_t length, std::string& answers) {
   std::string shown;
@@ -75,10 +80,10 @@ void TelnetClient::Answer(unsigned char verb, unsigned char option, std::string&
   unsigned index = (verb == kWill ? 0 : 256) + option;
   if (answered_[index]) return;
   answered_[index] = true;
-  answers += std::string{char(kIac), char(verb == kWill ? kDo : kWill), char(option)};
-  if (verb == kDo && option == kWindowSize)
-    answers += std::string{char(kIac), char(kSb), char(kWindowSize)} + SizeBytes(columns_) + SizeBytes(rows_) +
-               char(kIac) + char(kSe);
+  bool yes = agrees_ == nullptr || agrees_(verb, option);
+  unsigned char answer = verb == kWill ? (yes ? kDo : kDont) : (yes ? kWill : kWont);
+  answers += std::string{char(kIac), char(answer), char(option)};
+  if (yes && verb == kDo && option == kWindowSize) answers += SizeReport();
 }
 
-}  // namespace velmora::bench
+}  // namespace velmora::support
