@@ -52,11 +52,10 @@ struct Probed {
 class DoorDevice : public Device {
  public:
   DoorDevice(const DoorSettings& settings, std::unique_ptr<DoorLine> line)
-      : owned_line_(std::move(line)),
-        line_(*owned_line_),
+      : line_(std::move(line)),
         input_filter_(settings.input_filter != nullptr ? *settings.input_filter : pass_input_),
         output_filter_(settings.output_filter != nullptr ? *settings.output_filter : pass_output_),
-        sink_(line_, output_filter_),
+        sink_(*line_, output_filter_),
         start_(std::chrono::steady_clock::now()) {
     Probed probed = Probe(settings);
     screen_.emplace(sink_, probed.charset);
@@ -67,7 +66,7 @@ class DoorDevice : public Device {
     queue_->Feed(probed.keys);
     // A socket or a BBS's terminal tells no line speed: the pacer's default
     // rate stands for a caller who answers no request.
-    paced_.emplace(sink_, [this] { return line_.QueuedBytes(); }, true, terminal::LinePacer::kDefaultBytesPerSecond,
+    paced_.emplace(sink_, [this] { return line_->QueuedBytes(); }, true, terminal::LinePacer::kDefaultBytesPerSecond,
                    [this](const ScreenBlock& cells, std::optional<PointerCell> pointer,
                           std::optional<PointerCell> focus) { screen_->Present(cells, pointer, focus); },
                    Monotonic());
@@ -75,12 +74,12 @@ class DoorDevice : public Device {
   }
 
   ~DoorDevice() override {
-    if (!hung_up_ && !line_.HangUpSignal(line_.TakeEndingSignal())) {
+    if (!hung_up_ && !line_->HangUpSignal(line_->TakeEndingSignal())) {
       FinishOutput();
-      if (!line_.HangUpSignal(line_.TakeEndingSignal())) {
+      if (!line_->HangUpSignal(line_->TakeEndingSignal())) {
         std::string closing;
         output_filter_.Filter(screen_->Release() + CallerScreen::kClosing, closing);
-        line_.Write(closing, kClosingStall);
+        line_->Write(closing, kClosingStall);
       }
     }
     device_open = false;
@@ -126,7 +125,7 @@ class DoorDevice : public Device {
     return std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - start_);
   }
 
-  LocalTime Now() override { return line_.Now(); }
+  LocalTime Now() override { return line_->Now(); }
 
   // The caller's terminal has no speaker to set: its bell, not too often.
   void StartTone(int frequency, double ticks) override {
@@ -146,21 +145,21 @@ class DoorDevice : public Device {
   // it brings.
   void ReadFiltered(std::string& bytes, std::optional<WindowSize>& reported) {
     std::string raw;
-    line_.Read(raw);
+    line_->Read(raw);
     input_filter_.Filter(raw, bytes);
-    if (std::string replies = input_filter_.TakeReplies(); !replies.empty()) line_.Write(replies);
+    if (std::string replies = input_filter_.TakeReplies(); !replies.empty()) line_->Write(replies);
     if (auto size = input_filter_.TakeSize(); size && size->known()) reported = size;
   }
 
   // Until the input filter has settled the line, or the wait is over; what
   // the caller typed meanwhile is kept.
   void Settle(Milliseconds wait, std::string& keys, std::optional<WindowSize>& reported) {
-    if (std::string replies = input_filter_.TakeReplies(); !replies.empty()) line_.Write(replies);
+    if (std::string replies = input_filter_.TakeReplies(); !replies.empty()) line_->Write(replies);
     Milliseconds end = Monotonic() + wait;
-    while (input_filter_.Settling() && !line_.ended() && !line_.EndingSignalPending()) {
+    while (input_filter_.Settling() && !line_->ended() && !line_->EndingSignalPending()) {
       Milliseconds left = end - Monotonic();
       if (left.count() <= 0) break;
-      line_.Wait(left, true);
+      line_->Wait(left, true);
       ReadFiltered(keys, reported);
     }
   }
@@ -182,10 +181,10 @@ class DoorDevice : public Device {
     if (expected > 0) {
       sink_.Write(ProbeRequest(ask_charset, ask_size));
       Milliseconds end = Monotonic() + settings.probe_wait;
-      while (reader.reports().size() < expected && !line_.ended() && !line_.EndingSignalPending()) {
+      while (reader.reports().size() < expected && !line_->ended() && !line_->EndingSignalPending()) {
         Milliseconds left = end - Monotonic();
         if (left.count() <= 0) break;
-        line_.Wait(left, true);
+        line_->Wait(left, true);
         std::string bytes;
         ReadFiltered(bytes, reported);
         reader.Feed(bytes);
@@ -193,10 +192,10 @@ class DoorDevice : public Device {
     }
     reader.Finish();
     const auto& reports = reader.reports();
-    if (need_answer && reports.empty() && !line_.ended()) {
+    if (need_answer && reports.empty() && !line_->ended()) {
       std::string notice;
       output_filter_.Filter("\r\n" + settings.no_answer_notice + "\r\n", notice);
-      line_.Write(notice, kClosingStall);
+      line_->Write(notice, kClosingStall);
       throw NoAnswer{};
     }
     std::size_t next = 0;
@@ -213,24 +212,24 @@ class DoorDevice : public Device {
   }
 
   void CheckEnded() {
-    if (int signal_number = line_.TakeEndingSignal(); signal_number != 0) {
-      hung_up_ = hung_up_ || line_.HangUpSignal(signal_number);
-      throw DeviceEnded{signal_number, line_.SignalReason(signal_number)};
+    if (int signal_number = line_->TakeEndingSignal(); signal_number != 0) {
+      hung_up_ = hung_up_ || line_->HangUpSignal(signal_number);
+      throw DeviceEnded{signal_number, line_->SignalReason(signal_number)};
     }
-    if (line_.ended()) {
+    if (line_->ended()) {
       hung_up_ = true;
-      throw DeviceEnded{0, line_.end_reason()};
+      throw DeviceEnded{0, line_->end_reason()};
     }
   }
 
   // Reads what has come while there is room for it; a size the caller
   // reported shows the page anew.
   void Read() {
-    line_.WatchQueue();
+    line_->WatchQueue();
     queue_->ExpectPositionAnswers(paced_->PositionAnswersDue(Monotonic()));
     if (queue_->HasRoom()) {
       raw_.clear();
-      line_.Read(raw_);
+      line_->Read(raw_);
       if (!raw_.empty()) {
         filtered_.clear();
         input_filter_.Filter(raw_, filtered_);
@@ -238,7 +237,7 @@ class DoorDevice : public Device {
       }
     }
     queue_->FlushIfQuiet();
-    if (std::string replies = input_filter_.TakeReplies(); !replies.empty()) line_.Write(replies);
+    if (std::string replies = input_filter_.TakeReplies(); !replies.empty()) line_->Write(replies);
     if (auto size = input_filter_.TakeSize(); size && size->known()) {
       screen_->SetSize(*size);
       screen_->Repaint();
@@ -253,23 +252,22 @@ class DoorDevice : public Device {
     Milliseconds now = Monotonic();
     if (now >= end) return false;
     Milliseconds wait = queue_->Shorten(paced_->Shorten(end - now, now));
-    if (wait > kQueueWatch && line_.QueuedBytes() > 0) wait = kQueueWatch;  // for WatchQueue
-    line_.Wait(wait, queue_->HasRoom());
+    if (wait > kQueueWatch && line_->QueuedBytes() > 0) wait = kQueueWatch;  // for WatchQueue
+    line_->Wait(wait, queue_->HasRoom());
     return true;
   }
 
   void FinishOutput() {
     Milliseconds end = Monotonic() + kFinishLimit;
     paced_->Finish(Monotonic());
-    while (!paced_->Done() && !line_.ended() && !line_.EndingSignalPending()) {
+    while (!paced_->Done() && !line_->ended() && !line_->EndingSignalPending()) {
       Read();
       if (paced_->Done() || !WaitUntil(paced_->FinishBy(end))) break;
     }
     paced_->Forget();
   }
 
-  std::unique_ptr<DoorLine> owned_line_;  // made first, so destroyed last
-  DoorLine& line_;
+  std::unique_ptr<DoorLine> line_;  // made first, so destroyed last
   InputFilter pass_input_;
   OutputFilter pass_output_;
   InputFilter& input_filter_;
