@@ -40,6 +40,7 @@ class CallerLine {
   // nothing more meanwhile, so no write of its own would stall.
   void WatchQueue();
 
+  Milliseconds stall_limit() const { return stall_limit_; }
   int in_fd() const { return in_fd_; }
   int out_fd() const { return out_fd_; }
   int in_flags() const { return in_flags_; }

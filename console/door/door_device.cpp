@@ -27,6 +27,9 @@ constexpr Milliseconds kQueueWatch{500};
 
 bool device_open = false;
 
+// The caller's terminal answered nothing where the BBS doubts it has ANSI.
+struct NoAnswer {};
+
 // The line as the byte level's sink, through the output filter.
 class FilteredSink : public terminal::OutputSink {
  public:
@@ -287,10 +290,16 @@ class DoorDevice : public Device {
 
 bool DoorDeviceOpen() { return device_open; }
 
-std::unique_ptr<Device> MakeDoorDevice(const DoorSettings& settings, std::unique_ptr<DoorLine> line) {
-  auto device = std::make_unique<DoorDevice>(settings, std::move(line));
-  device_open = true;
-  return device;
+std::unique_ptr<Device> MakeDoorDevice(const DoorSettings& settings, std::unique_ptr<DoorLine> line,
+                                       std::string& error) {
+  try {
+    auto device = std::make_unique<DoorDevice>(settings, std::move(line));
+    device_open = true;
+    return device;
+  } catch (const NoAnswer&) {
+    error = "the caller's terminal does not answer as an ANSI terminal";
+    return nullptr;
+  }
 }
 
 }  // namespace velmora::door

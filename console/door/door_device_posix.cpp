@@ -65,7 +65,7 @@ class PosixDoorLine : public DoorLine {
  public:
   // The door's signals are installed already; the line removes them.
   PosixDoorLine(int in_fd, int out_fd, std::optional<termios> modes, Milliseconds stall_limit)
-      : line_(in_fd, out_fd, DoorWakeFd(), stall_limit), modes_(in_fd, modes), stall_limit_(stall_limit) {
+      : line_(in_fd, out_fd, DoorWakeFd(), stall_limit), modes_(in_fd, modes) {
     CrashRestore restore;
     restore.out_fd = out_fd;
     restore.bytes = CallerScreen::kClosing;
@@ -80,7 +80,7 @@ class PosixDoorLine : public DoorLine {
   }
 
   void Write(std::string_view bytes, Milliseconds stall_limit) override { line_.Write(bytes, stall_limit); }
-  Milliseconds stall_limit() const override { return stall_limit_; }
+  Milliseconds stall_limit() const override { return line_.stall_limit(); }
   void Read(std::string& bytes) override { line_.Read(bytes); }
   void Wait(Milliseconds timeout, bool watch_input) override { line_.Wait(timeout, watch_input); }
   bool ended() const override { return line_.ended(); }
@@ -96,7 +96,6 @@ class PosixDoorLine : public DoorLine {
  private:
   CallerLine line_;
   RawModes modes_;  // made after the line's flags are noted, put back before them
-  Milliseconds stall_limit_;
 };
 
 bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
@@ -179,12 +178,7 @@ std::unique_ptr<Device> OpenDoorDevice(const DoorSettings& settings, std::string
     RemoveDoorSignals();
     throw;
   }
-  try {
-    return MakeDoorDevice(opened, std::move(line));
-  } catch (const NoAnswer&) {
-    error = "the caller's terminal does not answer as an ANSI terminal";
-    return nullptr;
-  }
+  return MakeDoorDevice(opened, std::move(line), error);
 }
 
 StandardInput StandardInputKind() {

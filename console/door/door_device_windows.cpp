@@ -19,12 +19,7 @@ std::unique_ptr<Device> OpenSocketDevice(const DoorSettings& settings, std::stri
   }
   std::unique_ptr<WinsockLine> line = WinsockLine::Open(SOCKET(settings.socket_fd), settings.stall_limit, error);
   if (!line) return nullptr;
-  try {
-    return MakeDoorDevice(settings, std::move(line));
-  } catch (const NoAnswer&) {
-    error = "the caller's terminal does not answer as an ANSI terminal";
-    return nullptr;
-  }
+  return MakeDoorDevice(settings, std::move(line), error);
 }
 
 }  // namespace
